@@ -1,0 +1,3 @@
+#include "app/ui/preview_window.h"
+
+Tprev::Tprev(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint) { setObjectName("prev"); }
