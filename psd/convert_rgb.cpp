@@ -17,26 +17,28 @@ struct TripleRow {
   size_t targetStep;          // bytes from one target pixel to the next
 };
 
+// One running source offset serves every channel, so no pointer is ever formed past
+// the end of a plane or buffer.
 template <int SourceBits, int TargetBits, bool Swap, bool Gamma, bool CopyAlpha, bool AllSelected>
 void ConvertTriples(const TripleRow& row, uint8_t* target, uint32_t count, uint8_t mask,
                     const uint8_t* gamma) {
   constexpr size_t kOut = Depth<TargetBits>::kBytes;
-  const uint8_t* c0 = row.channel[0];
-  const uint8_t* c1 = row.channel[1];
-  const uint8_t* c2 = row.channel[2];
-  const uint8_t* a = row.alpha;
+  const uint8_t* const c0 = row.channel[0];
+  const uint8_t* const c1 = row.channel[1];
+  const uint8_t* const c2 = row.channel[2];
+  const uint8_t* const a = row.alpha;
   const size_t step = row.sourceStep;
+  auto colour = [gamma](const uint8_t* p) {
+    return ColourSample<SourceBits, TargetBits, Gamma>(LoadSample<SourceBits, Swap>(p), gamma);
+  };
+  size_t at = 0;
   ForEachPixel<AllSelected>(target, row.targetStep, count, mask, [&](uint8_t* t) {
-    StoreSample<TargetBits>(t, ColourSample<SourceBits, TargetBits, Gamma>(LoadSample<SourceBits, Swap>(c0), gamma));
-    StoreSample<TargetBits>(t + kOut, ColourSample<SourceBits, TargetBits, Gamma>(LoadSample<SourceBits, Swap>(c1), gamma));
-    StoreSample<TargetBits>(t + 2 * kOut, ColourSample<SourceBits, TargetBits, Gamma>(LoadSample<SourceBits, Swap>(c2), gamma));
-    c0 += step;
-    c1 += step;
-    c2 += step;
-    if constexpr (CopyAlpha) {
-      StoreSample<TargetBits>(t + 3 * kOut, AlphaSample<SourceBits, TargetBits>(LoadSample<SourceBits, Swap>(a)));
-      a += step;
-    }
+    StoreSample<TargetBits>(t, colour(c0 + at));
+    StoreSample<TargetBits>(t + kOut, colour(c1 + at));
+    StoreSample<TargetBits>(t + 2 * kOut, colour(c2 + at));
+    if constexpr (CopyAlpha)
+      StoreSample<TargetBits>(t + 3 * kOut, AlphaSample<SourceBits, TargetBits>(LoadSample<SourceBits, Swap>(a + at)));
+    at += step;
   });
 }
 
@@ -50,6 +52,7 @@ void TColorManager::ConvertChannelTriples(TSourcePointers source, uint8_t* targe
   const bool targetAlpha = TargetFlags.Contains(cfAlpha);
   const bool copyAlpha = sourceAlpha && targetAlpha;
   const bool planar = source.size() > 1;
+  if ((sourceBits != 8 && sourceBits != 16) || (targetBits != 8 && targetBits != 16)) return;
   // A list too short for its layout is refused rather than read past its end.
   if (source.empty() || (planar && source.size() < (copyAlpha ? 4u : 3u))) return;
 
@@ -61,7 +64,7 @@ void TColorManager::ConvertChannelTriples(TSourcePointers source, uint8_t* targe
     row.sourceStep = inBytes;
   } else {
     for (int k = 0; k < 3; ++k) row.channel[k] = source[0] + k * inBytes;
-    row.alpha = source[0] + 3 * inBytes;
+    row.alpha = copyAlpha ? source[0] + 3 * inBytes : nullptr;
     row.sourceStep = (sourceAlpha ? 4 : 3) * inBytes;
   }
   if (reverse) std::swap(row.channel[0], row.channel[2]);
