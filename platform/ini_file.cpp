@@ -131,7 +131,12 @@ bool IsWritableName(std::string_view name) {
 // trim it or take its own enclosing quotes off.
 std::string StoredValue(std::string_view value) {
   bool quote = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) || Unquote(value) != value);
-  return quote ? "\"" + std::string(value) + "\"" : std::string(value);
+  std::string stored;
+  stored.reserve(value.size() + 2);
+  if (quote) stored += '"';
+  stored += value;
+  if (quote) stored += '"';
+  return stored;
 }
 
 // The file's text; nullopt when it exists but cannot be read.
@@ -287,8 +292,8 @@ void TIniFile::WriteString(std::string_view section, std::string_view ident, std
     size_t at = place.sectionFound ? place.insertAt : t.size();
     std::string lines;
     if (at == t.size() && !t.empty() && t.back() != '\n') lines += eol;
-    if (!place.sectionFound) lines += "[" + std::string(section) + "]" + eol;
-    lines += std::string(ident) + "=" + stored + eol;
+    if (!place.sectionFound) lines.append("[").append(section).append("]").append(eol);
+    lines.append(ident).append("=").append(stored).append(eol);
     t.insert(at, lines);
   }
   if (!ReplaceFile(fileName_, t)) WriteFailed();
