@@ -261,7 +261,7 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view iden
   return std::string(CutValue(Unquote(place.value), MaxValueLength));
 }
 
-int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ident, int32_t def) const {
+int32_t TCustomIniFile::ReadInteger(std::string_view section, std::string_view ident, int32_t def) const {
   int32_t value;
   return TryStrToInt(ReadString(section, ident, ""), value) ? value : def;
 }
@@ -299,7 +299,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view ident, std
   if (!ReplaceFile(fileName_, t)) WriteFailed();
 }
 
-void TIniFile::WriteInteger(std::string_view section, std::string_view ident, int32_t value) {
+void TCustomIniFile::WriteInteger(std::string_view section, std::string_view ident, int32_t value) {
   WriteString(section, ident, Format("%d", {value}));
 }
 
