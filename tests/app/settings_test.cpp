@@ -68,6 +68,8 @@ struct LoadCase {
   TSettings expected;
 };
 
+std::ostream& operator<<(std::ostream& os, const LoadCase& c) { return os << c.name; }
+
 TSettings With(void (*change)(TSettings&)) {
   TSettings s;
   change(s);
