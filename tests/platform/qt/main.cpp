@@ -2,8 +2,10 @@
 
 #include <QApplication>
 
-// One QApplication for the whole test program; CTest sets QT_QPA_PLATFORM=offscreen.
+// One QApplication for the whole test program, on the offscreen platform unless
+// the caller chose another (test discovery runs without CTest's environment).
 int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
