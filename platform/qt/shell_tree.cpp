@@ -274,7 +274,7 @@ QString TJqShellTree::CreateNewFolder() {
   expand(parentIndex);
   if (created.isValid()) {
     scrollTo(created);
-    edit(created);
+    if (model_->flags(created) & Qt::ItemIsEditable) edit(created);
   }
   return QDir::toNativeSeparators(path);
 }

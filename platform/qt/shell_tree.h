@@ -53,6 +53,8 @@ class TJqShellTree : public QTreeView {
   // A failure shows CreateFolderWarning. Returns the new folder's path, or empty.
   QString CreateNewFolder();
   void Repaint();
+  // An in-place editor is open.
+  bool Editing() const { return state() == EditingState; }
 
   // The folder menu for the node at index, or nullptr where none is offered.
   // The caller owns the menu.
