@@ -4,8 +4,10 @@
 // roots hang below it. Folders only, hidden (dot) folders left out, changes made
 // elsewhere followed through the model's watcher.
 
+#include <QPersistentModelIndex>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QTreeView>
 #include <functional>
 
@@ -75,9 +77,20 @@ class TJqShellTree : public QTreeView {
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void ShowWarning(const QString& text);
+  // Keeps a folder chosen by SetSelectedPath in view while its parents are still
+  // being read and sorted, until the user takes over.
+  void KeepInView(const QModelIndex& index);
+  void StopKeepingInView() { keepInView_ = QPersistentModelIndex(); }
+
+  QPersistentModelIndex keepInView_;
+  QTimer keepInViewTimer_;
 
   QFileSystemModel* files_;
   TShellTreeModel* model_;

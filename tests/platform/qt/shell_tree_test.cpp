@@ -159,6 +159,25 @@ TEST_F(ShellTreeTest, SelectionSurvivesTheModelReadingAndSortingTheFolder) {
   EXPECT_EQ(tree_->selectionModel()->selectedIndexes().value(0).data().toString(), "beta");
 }
 
+TEST_F(ShellTreeTest, SelectedFolderStaysInViewWhileFoldersArriveAboveIt) {
+  tree_->resize(300, 120);
+  tree_->SetSelectedPath(Path("beta"));
+  ASSERT_TRUE(WaitForChildren(base_, {"alpha", "beta"}));
+  const QPersistentModelIndex selected = tree_->IndexOf(Path("beta"));
+  auto inView = [&] { return tree_->viewport()->rect().contains(tree_->visualRect(selected)); };
+  ASSERT_TRUE(QTest::qWaitFor(inView));
+  // Thirty rows sorting before the selection push it far below a 120-pixel view.
+  QStringList expected{"alpha", "beta"};
+  for (int i = 10; i < 40; ++i) {
+    ASSERT_TRUE(QDir(base_).mkdir(QString("a%1").arg(i)));
+    expected << QString("a%1").arg(i);
+  }
+  expected.sort();
+  ASSERT_TRUE(WaitForChildren(base_, expected));
+  EXPECT_TRUE(QTest::qWaitFor(inView));
+  EXPECT_EQ(tree_->SelectedPath(), QDir::toNativeSeparators(Path("beta")));
+}
+
 TEST_F(ShellTreeTest, MissingOrEmptyPathChoices) {
   QSignalSpy changes(tree_.get(), &TJqShellTree::Change);
   tree_->SetSelectedPath("");
