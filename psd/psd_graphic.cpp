@@ -275,8 +275,9 @@ void TPSDGraphic::ReadIndexedPalette(TStream& stream, uint32_t length) {
 void TPSDGraphic::ReadGreyRows(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal, size_t rowBytes) {
   Progress(TProgressStage::psStarting, 0, false, ProgressArea, "Transfering...");
   const uint32_t height = Properties.Height;
-  // 16-bit rows are twice as long as the bitmap's 8-bit row: they are converted from a
-  // row of their own. The other rows go straight into the bitmap.
+  // 16-bit rows are twice as long as the bitmap's 8-bit row: they are scaled from a
+  // row of their own, v div 257 as for every 16-bit sample. The other rows go
+  // straight into the bitmap.
   const bool wide = Properties.SampleBits == 16;
   std::unique_ptr<uint8_t[]> wideRow = wide ? AllocateArray<uint8_t>(rowBytes) : nullptr;
   std::unique_ptr<uint8_t[]> packed;
@@ -297,8 +298,11 @@ void TPSDGraphic::ReadGreyRows(TStream& stream, const uint16_t* byteCounts, uint
       stream.ReadBuffer(target, rowBytes);
     }
     if (wide) {
-      const uint8_t* row[1] = {target};
-      ColorManager.ConvertPixelRow(row, line, Properties.Width, 255);
+      // High byte first, as the colour manager's swapping 16-to-8 sample converter takes it.
+      for (uint32_t x = 0; x < Properties.Width; ++x) {
+        const uint8_t* p = target + 2 * size_t{x};
+        line[x] = static_cast<uint8_t>(ColorManager.SampleSwapScale16To8(static_cast<uint16_t>(p[0] | p[1] << 8)));
+      }
     }
     RowDone(r);
   }
