@@ -45,8 +45,8 @@ inline void StoreSample(uint8_t* p, uint16_t v) {
   }
 }
 
-// v * 255 div 65535, which is v div 257.
-constexpr uint16_t Narrow16To8(uint16_t v) { return static_cast<uint16_t>(v / 257u); }
+// v * 255 div 65535, which is v div 257, and for every 16-bit v (v * 0xFF01) >> 24.
+constexpr uint16_t Narrow16To8(uint16_t v) { return static_cast<uint16_t>((v * 0xFF01u) >> 24); }
 // v * 65535 div 255, which is v * 257: both bytes of the word equal v.
 constexpr uint16_t Widen8To16(uint16_t v) { return static_cast<uint16_t>(v * 257u); }
 
