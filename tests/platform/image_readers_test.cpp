@@ -69,7 +69,11 @@ TEST_P(PlatformReaders, DecodeTheFile) {
   std::unique_ptr<TGraphic> graphic = c.create();
   TFileStream stream(std::string(VANTRELL_TEST_DATA) + "/platform/" + c.file, fmOpenRead);
   graphic->ReadFromStream(stream);
-  auto& bitmap = dynamic_cast<TBitmap&>(*graphic);
+  // Drawn into a 24-bit bitmap, as the program uses every picture it loads.
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pd24Bit);
+  bitmap.SetSize(graphic->Width(), graphic->Height());
+  bitmap.Draw(*graphic);
   ASSERT_EQ(bitmap.Width(), 3);
   ASSERT_EQ(bitmap.Height(), 2);
   for (int y = 0; y < 2; ++y)
