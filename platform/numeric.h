@@ -11,8 +11,11 @@ static_assert(LDBL_MANT_DIG == 64, "the extended type must have a 64-bit signifi
 using Single = float;
 using Extended = long double;
 
-// Round to nearest, an exact half going to the even neighbour (the default rounding mode).
-inline int64_t Round(Extended value) { return static_cast<int64_t>(std::nearbyintl(value)); }
+// Round to nearest, an exact half going to the even neighbour (the default rounding
+// mode, which the program never changes). llrintl rounds in one instruction, where
+// nearbyintl saves and restores the floating-point environment on every call; the
+// inexact flag it leaves set is never read.
+inline int64_t Round(Extended value) { return std::llrintl(value); }
 
 // Cut toward zero.
 inline int64_t Trunc(Extended value) { return static_cast<int64_t>(value); }

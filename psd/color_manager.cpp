@@ -167,8 +167,12 @@ void TColorManager::ChooseRowConverter() {
       RowConverter = ByTargetOrder(&TColorManager::RowLabToRgb, &TColorManager::RowLabToBgr);
       break;
     case cmYCbCr:
+      BuildYCbCrTables();
+      RowConverter = ByTargetOrder(&TColorManager::RowYCbCrToRgb, &TColorManager::RowYCbCrToBgr);
       break;
     case cmPhotoYCC:
+      BuildYCbCrTables();
+      RowConverter = ByTargetOrder(&TColorManager::RowPhotoYccToRgb, &TColorManager::RowPhotoYccToBgr);
       break;
     case cmUnknown:
     case cmCMY:

@@ -160,6 +160,12 @@ class TColorManager {
   void RowWideToWide(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask);
   void RowWideToPacked(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask);
   void RowPackedToWide(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask);
+  // Luminance and two chroma samples, three planes or interleaved from a single
+  // pointer; the chroma is not subsampled.
+  void RowYCbCrToBgr(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask);
+  void RowYCbCrToRgb(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask);
+  void RowPhotoYccToBgr(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask);
+  void RowPhotoYccToRgb(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask);
 
   // Read access to the settings.
   bool GetSettingsChanged() const { return SettingsChanged; }
@@ -176,6 +182,10 @@ class TColorManager {
   TColorModel GetSourceModel() const { return SourceModel; }
   TColorModel GetTargetModel() const { return TargetModel; }
   TRowConverter GetRowConverter() const { return RowConverter; }
+  const std::vector<int32_t>& GetCrToRed() const { return CrToRed; }
+  const std::vector<int32_t>& GetCbToBlue() const { return CbToBlue; }
+  const std::vector<int32_t>& GetCrToGreen() const { return CrToGreen; }
+  const std::vector<int32_t>& GetCbToGreen() const { return CbToGreen; }
 
  private:
   void ChooseRowConverter();
@@ -189,6 +199,12 @@ class TColorManager {
                    bool toRgb) const;
   void ConvertLab(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask,
                   bool toRgb) const;
+  // Fills the four chroma tables from LumaWeights for the source model; a green
+  // weight of 0, or weights whose factors leave a sane range, are refused.
+  void BuildYCbCrTables();
+  // The shared body of the YCbCr and PhotoYCC converters.
+  void ConvertYCbCr(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask, bool toRgb,
+                    bool photoYcc) const;
 
   bool SettingsChanged = true;
   uint8_t SourceSampleBits = 8;
@@ -206,6 +222,13 @@ class TColorManager {
   std::vector<int32_t> CbToBlue;
   std::vector<int32_t> CrToGreen;
   std::vector<int32_t> CbToGreen;
+  // The factors behind the tables, which the 16-bit YCbCr decoding applies directly.
+  struct TYCbCrFactors {
+    Single CrToRed = 0;
+    Single CbToBlue = 0;
+    Single CrToGreen = 0;
+    Single CbToGreen = 0;
+  } YCbCrFactors;
   TColorModel SourceModel = cmRGB;
   TColorModel TargetModel = cmBGR;
   TRowConverter RowConverter = nullptr;

@@ -8,17 +8,6 @@ namespace {
 
 using namespace rowconv;
 
-// Where the three colour samples of a target pixel go, in bytes from its start.
-struct ColourOffsets {
-  size_t blue;
-  size_t green;
-  size_t red;
-};
-
-ColourOffsets OffsetsFor(bool toRgb, size_t sampleBytes) {
-  return toRgb ? ColourOffsets{2 * sampleBytes, sampleBytes, 0} : ColourOffsets{0, sampleBytes, 2 * sampleBytes};
-}
-
 // One colour sample from an ink amount x and the black k, both 0 for no ink. The
 // 16-bit result is formed at 16 bits and only then narrowed.
 template <int SourceBits, int TargetBits>
@@ -119,21 +108,18 @@ inline Bgr LabToBgr(Extended L, Extended a, Extended b) {
 }
 
 struct LabRow {
-  const uint8_t* L;
-  const uint8_t* a;
-  const uint8_t* b;
-  size_t sourceStep;  // bytes from one source pixel to the next
-  size_t targetStep;  // bytes from one target pixel to the next
+  SampleTriple source;  // L, a, b
+  size_t targetStep;    // bytes from one target pixel to the next
   ColourOffsets out;
   LabDecoding decoding;
 };
 
 template <int SourceBits, int TargetBits, bool Swap, bool AllSelected>
 void ConvertLabRow(const LabRow& row, uint8_t* target, uint32_t count, uint8_t mask) {
-  const uint8_t* pl = row.L;
-  const uint8_t* pa = row.a;
-  const uint8_t* pb = row.b;
-  const size_t step = row.sourceStep;
+  const uint8_t* pl = row.source.sample[0];
+  const uint8_t* pa = row.source.sample[1];
+  const uint8_t* pb = row.source.sample[2];
+  const size_t step = row.source.step;
   const ColourOffsets out = row.out;
   const LabDecoding d = row.decoding;
   ForEachPixel<AllSelected>(target, row.targetStep, count, mask, [&](uint8_t* t) {
@@ -189,23 +175,10 @@ void TColorManager::ConvertCmyk(TSourcePointers source, uint8_t* target, uint32_
 
 void TColorManager::ConvertLab(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask,
                                bool toRgb) const {
-  // Planes come as three pointers; a list of two has no b plane to read.
-  if (source.empty() || source.size() == 2) return;
   const unsigned sourceBits = SourceSampleBits;
   const unsigned targetBits = TargetSampleBits;
-  const size_t inBytes = sourceBits / 8;
   LabRow row{};
-  if (source.size() > 1) {
-    row.L = source[0];
-    row.a = source[1];
-    row.b = source[2];
-    row.sourceStep = inBytes;
-  } else {
-    row.L = source[0];
-    row.a = source[0] + inBytes;
-    row.b = source[0] + 2 * inBytes;
-    row.sourceStep = 3 * inBytes;
-  }
+  if (!LocateTriple(source, sourceBits / 8, row.source)) return;
   const size_t outBytes = targetBits / 8;
   row.targetStep = (TargetFlags.Contains(cfAlpha) ? 4 : 3) * outBytes;
   row.out = OffsetsFor(toRgb, outBytes);

@@ -116,4 +116,35 @@ inline bool WithDepths(unsigned sourceBits, unsigned targetBits, F&& f) {
   return false;
 }
 
+// The three samples of a pixel: planes when the list holds more than one pointer,
+// else interleaved from the single pointer. step is in bytes, per selected pixel.
+struct SampleTriple {
+  const uint8_t* sample[3];
+  size_t step;
+};
+
+// Locates the three samples; false for an empty list or one of two pointers, which
+// has no third plane to read.
+inline bool LocateTriple(TSourcePointers source, size_t sampleBytes, SampleTriple& out) {
+  if (source.empty() || source.size() == 2) return false;
+  if (source.size() > 1) {
+    out = {{source[0], source[1], source[2]}, sampleBytes};
+  } else {
+    out = {{source[0], source[0] + sampleBytes, source[0] + 2 * sampleBytes}, 3 * sampleBytes};
+  }
+  return true;
+}
+
+// Byte offsets of the colour samples in a target pixel of red-green-blue or
+// blue-green-red order.
+struct ColourOffsets {
+  size_t blue;
+  size_t green;
+  size_t red;
+};
+
+inline ColourOffsets OffsetsFor(bool toRgb, size_t sampleBytes) {
+  return toRgb ? ColourOffsets{2 * sampleBytes, sampleBytes, 0} : ColourOffsets{0, sampleBytes, 2 * sampleBytes};
+}
+
 }  // namespace rowconv
