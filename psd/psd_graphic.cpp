@@ -244,9 +244,12 @@ void TPSDGraphic::Load(TStream& stream) {
   Progress(TProgressStage::psEnding, 0, false, ProgressArea, "");
 
   try {
-    if (greyPath)
+    // Rows of no pixels hold nothing to read or convert; a forged height of a
+    // billion such rows would otherwise keep the row loops busy for minutes.
+    const bool anyPixels = width > 0 && height > 0;
+    if (anyPixels && greyPath)
       ReadGreyRows(stream, byteCounts.get(), packedTotal, static_cast<size_t>(rowBytes));
-    else
+    else if (anyPixels)
       ReadColourPlanes(stream, byteCounts.get(), packedTotal, planes, static_cast<size_t>(planeBytes));
   } catch (...) {
     Progress(TProgressStage::psEnding, 0, false, ProgressArea, "");

@@ -259,6 +259,16 @@ TEST(PsdReader, ZeroHeightGivesAnEmptyBitmap) {
   }
 }
 
+TEST(PsdReader, ZeroWidthOfAnyHeightIsEmpty) {
+  // Found by fuzzing: a raw document of no columns but 2^31 - 1 rows has nothing to
+  // read, and loads at once.
+  PsdDocument d = MakeDocument(3, 3, 8, 0, 0);
+  d.Height = 0x7FFFFFFF;
+  auto reader = LoadDocument(d.Build());
+  EXPECT_EQ(reader->Width(), 0);
+  EXPECT_TRUE(reader->Empty());
+}
+
 TEST(PsdReader, PropertiesHoldTheHeader) {
   PsdDocument d = MakeDocument(4, 5, 16, 3, 2, 1);
   auto reader = LoadDocument(d.Build());
