@@ -18,7 +18,7 @@
 #include "platform/image_decode.h"
 #include "platform/streams.h"
 
-VANTRELL_GRAPHIC_CLASS(TJPEGImage, TGraphic)
+VANTRELL_GRAPHIC_CLASS(TJPEGImage, TBitmap)
 
 namespace {
 
@@ -185,8 +185,6 @@ size_t EncodePicture(const TBitmap& picture, int quality, OutputBuffer& buffer) 
 
 }  // namespace
 
-void TJPEGImage::Assign(const TBitmap& bitmap) { bitmap_.Assign(bitmap); }
-
 void TJPEGImage::SetCompressionQuality(int quality) { quality_ = std::clamp(quality, 1, 100); }
 
 void TJPEGImage::SaveToFile(const std::string& fileName) const {
@@ -196,9 +194,9 @@ void TJPEGImage::SaveToFile(const std::string& fileName) const {
   if (file.fd < 0) CreateFailed(fileName, errno);
   if (::flock(file.fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(file.fd, 0) != 0) CreateFailed(fileName, errno);
 
-  if (bitmap_.Empty()) return;
+  if (Empty()) return;
   OutputBuffer buffer;
-  size_t size = EncodePicture(bitmap_, quality_, buffer);
+  size_t size = EncodePicture(*this, quality_, buffer);
   if (!WriteAll(file.fd, buffer.data, size)) {
     (void)::ftruncate(file.fd, 0);  // no half picture stays behind
     throw EWriteError(msg::WriteError);
@@ -208,5 +206,5 @@ void TJPEGImage::SaveToFile(const std::string& fileName) const {
 void TJPEGImage::ReadFromStream(TStream& stream) {
   TBitmap decoded;
   DecodePlatformImage(stream, "jpeg", decoded);
-  bitmap_ = decoded;
+  Assign(decoded);
 }

@@ -1,31 +1,26 @@
 #pragma once
-// TJPEGImage: a picture in JPEG form. It takes a copy of a bitmap and writes it
+// TJPEGImage: a bitmap that is read and written as JPEG. It takes a copy of a
+// bitmap (Assign, sharing the pixels until one side writes them) and writes it
 // through libjpeg with fixed settings (RGB input, libjpeg's defaults: YCbCr
 // 4:2:0, JFIF 1.01 with density unit 0 at 1:1, standard Huffman tables, no other
 // markers; the quality with the baseline limit; the floating-point DCT). It also
-// reads JPEG files for the picture loader.
+// reads JPEG files for the picture loader. Depths other than 24-bit are
+// converted when the picture is encoded.
 
 #include <cstdint>
 #include <string>
 
 #include "platform/bitmap.h"
 
-class TJPEGImage : public TGraphic {
+class TJPEGImage : public TBitmap {
  public:
   VANTRELL_DECLARE_GRAPHIC_CLASS()
 
   static constexpr int DefaultQuality = 90;
 
-  // Copies the bitmap; the pixels are shared until one side writes them.
-  // Depths other than 24-bit are converted when the picture is encoded.
-  void Assign(const TBitmap& bitmap);
-
   // 1 to 100; values outside are held at the nearer end.
   int CompressionQuality() const { return quality_; }
   void SetCompressionQuality(int quality);
-
-  int32_t Width() const override { return bitmap_.Width(); }
-  int32_t Height() const override { return bitmap_.Height(); }
 
   // Creates the file (or empties it) and holds it exclusively, encodes the whole
   // picture in memory and writes it in one piece. A picture without pixels
@@ -38,9 +33,7 @@ class TJPEGImage : public TGraphic {
 
   // Decodes a JPEG file from the stream; raises EInvalidGraphic when it cannot.
   void ReadFromStream(TStream& stream) override;
-  void DrawOnto(TBitmap& canvas, int32_t x, int32_t y) const override { bitmap_.DrawOnto(canvas, x, y); }
 
  private:
-  TBitmap bitmap_;
   int quality_ = DefaultQuality;
 };
