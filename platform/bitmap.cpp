@@ -7,6 +7,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/image_decode.h"
+#include "platform/large_alloc.h"
 
 VANTRELL_GRAPHIC_CLASS(TBitmap, TGraphic)
 
@@ -32,12 +33,15 @@ size_t BytesPerScanLine(int32_t width, TPixelDepth depth) {
   return static_cast<size_t>(((bits + 31) / 32) * 4);
 }
 
+// Pixel memory; big pictures get blocks of their own that are cheap to touch first.
+using TPixelStore = std::vector<uint8_t, TLargeAllocator<uint8_t>>;
+
 struct TBitmap::Image {
   int32_t width = 0;
   int32_t height = 0;
   TPixelDepth depth = pd24Bit;
   size_t stride = 0;
-  std::vector<uint8_t> pixels;
+  TPixelStore pixels;
   TPalette palette;
 };
 
@@ -129,7 +133,7 @@ void WritePixel(uint8_t* row, int32_t x, TPixelDepth depth, const TPalette& pale
 bool IsPaletteDepth(TPixelDepth d) { return d == pd1Bit || d == pd4Bit || d == pd8Bit; }
 
 // Allocates zeroed pixels for width x height at depth, refusing sizes that overflow.
-void Allocate(std::vector<uint8_t>& pixels, size_t& stride, int32_t width, int32_t height, TPixelDepth depth) {
+void Allocate(TPixelStore& pixels, size_t& stride, int32_t width, int32_t height, TPixelDepth depth) {
   stride = BytesPerScanLine(width, depth);
   size_t rows = static_cast<size_t>(height < 0 ? 0 : height);
   if (rows != 0 && stride > std::numeric_limits<size_t>::max() / rows) throw EOutOfMemory(msg::OutOfMemory);

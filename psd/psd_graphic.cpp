@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/exceptions.h"
+#include "platform/large_alloc.h"
 #include "platform/picture.h"
 #include "platform/streams.h"
 #include "psd/packbits.h"
@@ -57,6 +58,15 @@ std::unique_ptr<T[]> AllocateArray(uint64_t count) {
   if (count > std::numeric_limits<size_t>::max() / sizeof(T)) throw EOutOfMemory(msg::OutOfMemory);
   try {
     return std::unique_ptr<T[]>(new T[count]);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory(msg::OutOfMemory);
+  }
+}
+
+std::unique_ptr<TLargeBuffer> AllocateBytes(uint64_t count) {
+  if (count > std::numeric_limits<size_t>::max()) throw EOutOfMemory(msg::OutOfMemory);
+  try {
+    return std::make_unique<TLargeBuffer>(static_cast<size_t>(count));
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory(msg::OutOfMemory);
   }
@@ -283,12 +293,12 @@ void TPSDGraphic::ReadGreyRows(TStream& stream, const uint16_t* byteCounts, uint
   // straight into the bitmap.
   const bool wide = Properties.SampleBits == 16;
   std::unique_ptr<uint8_t[]> wideRow = wide ? AllocateArray<uint8_t>(rowBytes) : nullptr;
-  std::unique_ptr<uint8_t[]> packed;
+  std::unique_ptr<TLargeBuffer> packed;
   if (byteCounts) {
-    packed = AllocateArray<uint8_t>(packedTotal);
-    stream.ReadBuffer(packed.get(), packedTotal);
+    packed = AllocateBytes(packedTotal);
+    stream.ReadBuffer(packed->Data(), packedTotal);
   }
-  const uint8_t* source = packed.get();
+  const uint8_t* source = packed ? packed->Data() : nullptr;
   for (uint32_t r = 0; r < height; ++r) {
     uint8_t* line = ScanLine(static_cast<int32_t>(r));
     uint8_t* target = wide ? wideRow.get() : line;
@@ -317,15 +327,16 @@ void TPSDGraphic::ReadColourPlanes(TStream& stream, const uint16_t* byteCounts, 
   // Only the planes that are converted are kept; further channels (alpha beyond the
   // fourth, saved selections) are not needed for the picture.
   const size_t dataBytes = planeBytes * planes;
-  std::unique_ptr<uint8_t[]> data = AllocateArray<uint8_t>(dataBytes);
+  std::unique_ptr<TLargeBuffer> planeBuffer = AllocateBytes(dataBytes);
+  uint8_t* const data = planeBuffer->Data();
   if (byteCounts) {
-    std::unique_ptr<uint8_t[]> packed = AllocateArray<uint8_t>(packedTotal);
-    stream.ReadBuffer(packed.get(), packedTotal);
+    std::unique_ptr<TLargeBuffer> packed = AllocateBytes(packedTotal);
+    stream.ReadBuffer(packed->Data(), packedTotal);
     // One run over all rows: a row that unpacks short shifts the rest of the data.
-    uint64_t written = TPackbitsRLEDecoder::Unpack(packed.get(), data.get(), packedTotal, dataBytes);
-    std::memset(data.get() + written, 0, dataBytes - written);
+    uint64_t written = TPackbitsRLEDecoder::Unpack(packed->Data(), data, packedTotal, dataBytes);
+    std::memset(data + written, 0, dataBytes - written);
   } else {
-    stream.ReadBuffer(data.get(), dataBytes);
+    stream.ReadBuffer(data, dataBytes);
   }
   Progress(TProgressStage::psEnding, 0, false, ProgressArea, "");
   Progress(TProgressStage::psStarting, 0, false, ProgressArea, "Transfering...");
@@ -339,7 +350,7 @@ void TPSDGraphic::ReadColourPlanes(TStream& stream, const uint16_t* byteCounts, 
   const size_t stride = static_cast<size_t>(width) * (Properties.SampleBits / 8);
   const uint8_t* row[4];
   for (uint32_t r = 0; r < height; ++r) {
-    for (uint32_t i = 0; i < planes; ++i) row[i] = data.get() + i * planeBytes + r * stride;
+    for (uint32_t i = 0; i < planes; ++i) row[i] = data + i * planeBytes + r * stride;
     ColorManager.ConvertPixelRow(TSourcePointers(row, planes), ScanLine(static_cast<int32_t>(r)), width, 255);
     RowDone(r);
   }
