@@ -4,15 +4,20 @@
 #include <memory>
 
 #include "app/ui/main_window.h"
+#include "platform/image_readers.h"
 #include "psd/file_formats.h"
 #include "platform/qt/app_hints.h"
 #include "platform/qt/message_boxes.h"
 #include "platform/qt/single_instance.h"
 
 namespace {
-// The units' initialisation and finalisation around everything else.
+// The units' initialisation and finalisation around everything else: the
+// platform's own picture formats first, then the program's registry on top.
 struct TUnits {
-  TUnits() { InstallFileFormats(); }
+  TUnits() {
+    RegisterPlatformPictureFormats();
+    InstallFileFormats();
+  }
   ~TUnits() { UninstallFileFormats(); }
   TUnits(const TUnits&) = delete;
   TUnits& operator=(const TUnits&) = delete;
