@@ -42,6 +42,7 @@ VANTRELL_EXCEPTION(EInvalidGraphic, Exception);
 VANTRELL_EXCEPTION(EInvalidGraphicOperation, Exception);
 VANTRELL_EXCEPTION(EIniFileException, Exception);     // "Unable to write to %s"
 VANTRELL_EXCEPTION(EJPEG, Exception);                 // "JPEG error #%d"
+VANTRELL_EXCEPTION(ERegistryException, Exception);    // "Failed to set data for '%s'"
 VANTRELL_EXCEPTION(EOSError, Exception);
 
 // Message texts shared across layers.
@@ -59,6 +60,7 @@ inline constexpr const char* ScanLineRange = "Scan line index out of range";
 inline constexpr const char* UnknownExtension = "Unknown picture file extension (.%s)";
 inline constexpr const char* IniWriteError = "Unable to write to %s";
 inline constexpr const char* JpegError = "JPEG error #%d";
+inline constexpr const char* RegSetDataFailed = "Failed to set data for '%s'";
 }  // namespace msg
 
 // The system's text for an errno value, as the messages quote it.

@@ -1,0 +1,207 @@
+#pragma once
+// TFrUtama: the main window with its toolbar, status bar and the two pages of the
+// page control, the file list and the options; it also holds the state that the
+// handlers of the program share. Controls are public members named as their
+// object names, so that the conversion job and the preview can add their handlers
+// in files of their own.
+
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "platform/bitmap.h"
+
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QSlider;
+class QTabWidget;
+class TDataGrid;
+class TGradientProgressBar;
+class TImageButton;
+class TJqPanel;
+class TPopupMenu;
+class TRunOnce;
+class TSpinEdit;
+class Tdlgfolder;
+class Tdlgselfolder;
+class Tinfoform;
+class Tprev;
+class QAction;
+
+class TFrUtama : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TFrUtama(QWidget* parent = nullptr);
+  ~TFrUtama() override;
+
+  // ---- shared state ---------------------------------------------------------
+  std::string SettingsDir;  // ends in the separator
+  std::string CurrentFile;
+  bool ReadyToConvert = false;
+  int32_t ResizeMode = 0;  // 0 no resize, 1 by percentage, 2 by pixels
+  int32_t NamingMode = 0;  // 0 translate the path, 1 autonumber, 2 sub-folder by path
+  std::unique_ptr<TBitmap> SourceBitmap;
+  std::unique_ptr<TBitmap> ResultBitmap;
+  std::string AddDir;
+  std::string StoreDir;
+  std::string OpenDir;
+
+  // The other forms, created once at start (CreateForms).
+  Tdlgfolder* dlgfolder = nullptr;
+  Tinfoform* infoform = nullptr;
+  Tprev* prev = nullptr;
+  Tdlgselfolder* dlgselfolder = nullptr;
+  // Creates the four other forms, hidden, in this order: dlgfolder, infoform, prev, dlgselfolder.
+  void CreateForms();
+
+  // The single-instance component; its check is made by the program start.
+  TRunOnce* wrncOnlyOnce;
+
+  // ---- frame ------------------------------------------------------------------
+  TJqPanel* pnTool;
+  TJqPanel* pnTopBor;
+  TJqPanel* pnLeftBor;
+  TJqPanel* pnRightBor;
+  TJqPanel* pnBotBor;
+  TJqPanel* SabarJq;
+  QLabel* sabar1;
+  QLabel* sabar2;
+  TGradientProgressBar* pbaddproggress;
+  TImageButton* btnGotoList;
+  TImageButton* btnGotoConvert;
+  TImageButton* btnbtclose;
+  TImageButton* btnjq;
+  QFrame* sep3;
+  QTabWidget* step;
+
+  // ---- page "&Add PSD" ----------------------------------------------------------
+  QWidget* pgaddsrc;
+  TJqPanel* zbv1tab1;
+  TJqPanel* zbv2tab1;
+  TJqPanel* zbv3tab1;
+  TJqPanel* zbv4tab1;
+  TJqPanel* zbv5tab1;
+  QWidget* pntoolsorce;
+  TImageButton* btaddfolder;
+  TImageButton* btaddfiles;
+  TImageButton* btdeletesel;
+  TImageButton* btdeleteall;
+  QFrame* pncontainer;
+  TDataGrid* filis;
+  QLabel* pnempty;
+  TPopupMenu* pmgrid;
+  QAction* PreviewImage1;
+  QAction* N1;
+  QAction* RemovefromList1;
+  QFileDialog* ofi;
+
+  // ---- page "&Options & Convert" ---------------------------------------------
+  QWidget* pgoptions;
+  TJqPanel* pnbt;
+  QWidget* pnsett;
+  QGroupBox* gbmainimages;
+  QRadioButton* rbrzno;
+  QRadioButton* rbrzperc;
+  TSpinEdit* edperc;
+  QRadioButton* rbrzpx;
+  TSpinEdit* edmaimwd;
+  TSpinEdit* edmaimht;
+  QGroupBox* gbfolders;
+  TImageButton* btn1;
+  QLineEdit* edprfolder;
+  TImageButton* btnprjdir;
+  QGroupBox* gbnaming;
+  QRadioButton* rbnamedef;
+  QRadioButton* rbgroup;
+  QRadioButton* rbnameauto;
+  QLineEdit* edautopre;
+  QLineEdit* edautosuf;
+  QComboBox* cbcase;
+  QComboBox* cbspace;
+  QGroupBox* gbconv;
+  QLabel* lbqjpg;
+  QSlider* tbrjpgq;
+  TImageButton* btngo;
+  TJqPanel* pnpg;
+  TGradientProgressBar* pbgo;
+  QLabel* lbstau;
+
+  // ---- handlers -------------------------------------------------------------
+  void FormCreate();
+  void FormShow();
+  // The close question; false keeps the window open.
+  bool FormClose();
+  void FormResize();
+  void btnGotoListClick();
+  void btnGotoConvertClick();
+  void btnbtcloseClick();
+  void btnjqClick();
+
+  void pgaddsrcShow();
+  void HandleDroppedFiles(const QStringList& names);
+  void btaddfolderClick();
+  void btaddfilesClick();
+  void btdeleteselClick();
+  void btdeleteallClick();
+  void RemovefromList1Click();
+  void filisContextPopup();
+  void UpdateStatus();
+  bool IsListed(const QString& path) const;
+  void AddFolderFiles(const std::string& path);
+
+  void UpdateResizeControls();
+  void UpdateNamingControls();
+  void rbrznoClick();
+  void rbrzpercClick();
+  void rbrzpxClick();
+  void rbnamedefClick();
+  void rbnameautoClick();
+  void pgoptionsShow();
+  void tbrjpgqChange();
+  void btn1Click();
+  void edprfolderChange();
+  void btnprjdirClick();
+
+  void LoadSettings();
+  void SaveSettings();
+
+  // Whether dropped files are accepted (switched by the two pages' show handlers).
+  bool DropsAccepted() const { return acceptDrops(); }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void BuildFrame();
+  void BuildListPage();
+  void BuildOptionsPage();
+  QWidget* BuildResizeGroup();
+  QWidget* BuildFolderGroup();
+  QWidget* BuildNamingGroup();
+  QWidget* BuildConvertGroup();
+  void ConnectHandlers();
+  void RestorePlacement();
+  void SavePlacement();
+  // Appends a row holding the path.
+  void AppendPath(const QString& path);
+  void BeginAdding();
+  void EndAdding();
+
+  bool shown_ = false;
+};
+
+// The drop's dropped names: the local files of its URLs, in their order.
+QStringList DroppedNames(const QMimeData* data);

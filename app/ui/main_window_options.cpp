@@ -1,0 +1,83 @@
+// The page "&Options & Convert": the rules that keep the edits and the two modes
+// in step with the radios, and the store folder.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+
+#include "app/ui/main_window.h"
+#include "app/ui/store_folder_dialog.h"
+#include "platform/qt/desktop_services.h"
+#include "platform/qt/edits.h"
+
+void TFrUtama::UpdateResizeControls() {
+  if (rbrzno->isChecked()) {
+    edperc->setEnabled(false);
+    edmaimwd->setEnabled(false);
+    edmaimht->setEnabled(false);
+    ResizeMode = 0;
+  }
+  if (rbrzperc->isChecked()) {
+    edperc->setEnabled(true);
+    edmaimwd->setEnabled(false);
+    edmaimht->setEnabled(false);
+    if (step->currentIndex() == 1) edperc->setFocus();
+    ResizeMode = 1;
+  }
+  if (rbrzpx->isChecked()) {
+    edperc->setEnabled(false);
+    edmaimwd->setEnabled(true);
+    edmaimht->setEnabled(true);
+    if (step->currentIndex() == 1) edmaimwd->setFocus();
+    ResizeMode = 2;
+  }
+}
+
+void TFrUtama::UpdateNamingControls() {
+  if (rbnamedef->isChecked()) {
+    edautopre->setEnabled(false);
+    edautosuf->setEnabled(false);
+    NamingMode = 0;
+  }
+  if (rbnameauto->isChecked()) {
+    edautopre->setEnabled(true);
+    edautosuf->setEnabled(true);
+    if (step->currentIndex() == 1) edautopre->setFocus();
+    NamingMode = 1;
+  }
+  if (rbgroup->isChecked()) {
+    edautopre->setEnabled(false);
+    edautosuf->setEnabled(false);
+    NamingMode = 2;
+  }
+}
+
+void TFrUtama::rbrznoClick() { UpdateResizeControls(); }
+void TFrUtama::rbrzpercClick() { UpdateResizeControls(); }
+void TFrUtama::rbrzpxClick() { UpdateResizeControls(); }
+void TFrUtama::rbnamedefClick() { UpdateNamingControls(); }
+void TFrUtama::rbnameautoClick() { UpdateNamingControls(); }
+
+void TFrUtama::pgoptionsShow() {
+  UpdateResizeControls();
+  UpdateNamingControls();
+  setAcceptDrops(false);
+}
+
+void TFrUtama::tbrjpgqChange() { lbqjpg->setText(QString::number(tbrjpgq->value())); }
+
+void TFrUtama::btn1Click() {
+  if (!edprfolder->text().isEmpty()) OpenFolderInFileManager(edprfolder->text());
+}
+
+void TFrUtama::edprfolderChange() {
+  if (!edprfolder->text().isEmpty()) StoreDir = edprfolder->text().toStdString();
+}
+
+void TFrUtama::btnprjdirClick() {
+  dlgselfolder->SetSelectedPath(QString::fromStdString(StoreDir));
+  dlgselfolder->exec();
+}

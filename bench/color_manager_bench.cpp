@@ -1,0 +1,102 @@
+// ConvertPixelRow over RGB planes into BGR rows, as the document reader drives it.
+// Throughput counts the bytes written to the target rows.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "psd/color_manager.h"
+
+namespace {
+
+struct Setup {
+  uint8_t sourceBits;
+  uint8_t targetBits;
+  TColorModel source;
+  TColorModel target;
+  TConversionFlags sourceFlags;
+  TConversionFlags targetFlags;
+  int planes;  // 1: interleaved
+  uint8_t mask;
+};
+
+// Converts rows of a width x height picture, one row per iteration, wrapping
+// around; the picture either fits the caches (height 1) or does not.
+void RunRows(benchmark::State& state, const Setup& s) {
+  const uint32_t width = static_cast<uint32_t>(state.range(0));
+  const uint32_t height = static_cast<uint32_t>(state.range(1));
+  const bool sourceAlpha = s.source == cmRGBA || s.source == cmBGRA;
+  const bool targetAlpha = s.target == cmRGBA || s.target == cmBGRA;
+  const size_t sampleBytes = s.sourceBits / 8;
+  const size_t rowSamples = s.planes == 1 ? width * (sourceAlpha ? 4u : 3u) : width;
+  const size_t planeRow = rowSamples * sampleBytes;
+  const size_t targetRow = width * (targetAlpha ? 4u : 3u) * (s.targetBits / 8);
+
+  std::vector<std::vector<uint8_t>> planes(s.planes, std::vector<uint8_t>(planeRow * height));
+  uint32_t seed = 12345;
+  for (auto& p : planes)
+    for (uint8_t& b : p) b = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+  std::vector<uint8_t> target(targetRow * height);
+
+  TColorManager cm;
+  cm.SetSourceModel(s.source);
+  cm.SetTargetModel(s.target);
+  cm.SetSourceSampleBits(s.sourceBits);
+  cm.SetTargetSampleBits(s.targetBits);
+  cm.SourceFlags = s.sourceFlags;
+  cm.TargetFlags = s.targetFlags;
+
+  std::vector<const uint8_t*> rowPointers(s.planes);
+  uint32_t row = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < s.planes; ++k) rowPointers[k] = planes[k].data() + row * planeRow;
+    cm.ConvertPixelRow(rowPointers, target.data() + row * targetRow, width, s.mask);
+    benchmark::ClobberMemory();
+    if (++row == height) row = 0;
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(targetRow));
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Args({4096, 1});      // one row, in cache
+  b->Args({4096, 2048});   // a 4096 x 2048 picture: 24 MB of planes, 24 MB of rows
+}
+
+void BM_Planar8ToBgr(benchmark::State& state) {
+  RunRows(state, {8, 8, cmRGB, cmBGR, {cfSwapBytes}, {}, 3, 255});
+}
+void BM_Planar8ToBgrGamma(benchmark::State& state) {
+  RunRows(state, {8, 8, cmRGB, cmBGR, {cfSwapBytes}, {cfGamma}, 3, 255});
+}
+void BM_Planar8ToBgrMasked(benchmark::State& state) {
+  RunRows(state, {8, 8, cmRGB, cmBGR, {cfSwapBytes}, {}, 3, 0xAA});
+}
+void BM_Planar8RgbaToBgra(benchmark::State& state) {
+  RunRows(state, {8, 8, cmRGBA, cmBGRA, {cfSwapBytes}, {}, 4, 255});
+}
+void BM_Interleaved8ToBgr(benchmark::State& state) {
+  RunRows(state, {8, 8, cmRGB, cmBGR, {}, {}, 1, 255});
+}
+void BM_Planar16SwappedToBgr8(benchmark::State& state) {
+  RunRows(state, {16, 8, cmRGB, cmBGR, {cfSwapBytes}, {}, 3, 255});
+}
+void BM_Planar16SwappedToBgr8Gamma(benchmark::State& state) {
+  RunRows(state, {16, 8, cmRGB, cmBGR, {cfSwapBytes}, {cfGamma}, 3, 255});
+}
+void BM_Planar16SwappedToBgr16(benchmark::State& state) {
+  RunRows(state, {16, 16, cmRGB, cmBGR, {cfSwapBytes}, {}, 3, 255});
+}
+
+BENCHMARK(BM_Planar8ToBgr)->Apply(Sizes);
+BENCHMARK(BM_Planar8ToBgrGamma)->Apply(Sizes);
+BENCHMARK(BM_Planar8ToBgrMasked)->Apply(Sizes);
+BENCHMARK(BM_Planar8RgbaToBgra)->Apply(Sizes);
+BENCHMARK(BM_Interleaved8ToBgr)->Apply(Sizes);
+BENCHMARK(BM_Planar16SwappedToBgr8)->Apply(Sizes);
+BENCHMARK(BM_Planar16SwappedToBgr8Gamma)->Apply(Sizes);
+BENCHMARK(BM_Planar16SwappedToBgr16)->Apply(Sizes);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,102 @@
+// Row converters for three colour channels with optional alpha: RGB and BGR, in
+// either order, 8 or 16 bits a sample on each side.
+
+#include <utility>
+
+#include "psd/color_manager.h"
+#include "psd/row_convert_detail.h"
+
+namespace {
+
+using namespace rowconv;
+
+struct TripleRow {
+  const uint8_t* channel[3];  // the sources of target samples 0, 1 and 2
+  const uint8_t* alpha;       // read only when alpha is copied
+  size_t sourceStep;          // bytes from one source pixel to the next
+  size_t targetStep;          // bytes from one target pixel to the next
+};
+
+template <int SourceBits, int TargetBits, bool Swap, bool Gamma, bool CopyAlpha, bool AllSelected>
+void ConvertTriples(const TripleRow& row, uint8_t* target, uint32_t count, uint8_t mask,
+                    const uint8_t* gamma) {
+  constexpr size_t kOut = Depth<TargetBits>::kBytes;
+  const uint8_t* c0 = row.channel[0];
+  const uint8_t* c1 = row.channel[1];
+  const uint8_t* c2 = row.channel[2];
+  const uint8_t* a = row.alpha;
+  const size_t step = row.sourceStep;
+  ForEachPixel<AllSelected>(target, row.targetStep, count, mask, [&](uint8_t* t) {
+    StoreSample<TargetBits>(t, ColourSample<SourceBits, TargetBits, Gamma>(LoadSample<SourceBits, Swap>(c0), gamma));
+    StoreSample<TargetBits>(t + kOut, ColourSample<SourceBits, TargetBits, Gamma>(LoadSample<SourceBits, Swap>(c1), gamma));
+    StoreSample<TargetBits>(t + 2 * kOut, ColourSample<SourceBits, TargetBits, Gamma>(LoadSample<SourceBits, Swap>(c2), gamma));
+    c0 += step;
+    c1 += step;
+    c2 += step;
+    if constexpr (CopyAlpha) {
+      StoreSample<TargetBits>(t + 3 * kOut, AlphaSample<SourceBits, TargetBits>(LoadSample<SourceBits, Swap>(a)));
+      a += step;
+    }
+  });
+}
+
+}  // namespace
+
+void TColorManager::ConvertChannelTriples(TSourcePointers source, uint8_t* target, uint32_t count,
+                                          uint8_t mask, bool reverse) const {
+  const unsigned sourceBits = SourceSampleBits;
+  const unsigned targetBits = TargetSampleBits;
+  const bool sourceAlpha = SourceFlags.Contains(cfAlpha);
+  const bool targetAlpha = TargetFlags.Contains(cfAlpha);
+  const bool copyAlpha = sourceAlpha && targetAlpha;
+  const bool planar = source.size() > 1;
+  // A list too short for its layout is refused rather than read past its end.
+  if (source.empty() || (planar && source.size() < (copyAlpha ? 4u : 3u))) return;
+
+  const size_t inBytes = sourceBits / 8;
+  TripleRow row{};
+  if (planar) {
+    for (int k = 0; k < 3; ++k) row.channel[k] = source[k];
+    row.alpha = copyAlpha ? source[3] : nullptr;
+    row.sourceStep = inBytes;
+  } else {
+    for (int k = 0; k < 3; ++k) row.channel[k] = source[0] + k * inBytes;
+    row.alpha = source[0] + 3 * inBytes;
+    row.sourceStep = (sourceAlpha ? 4 : 3) * inBytes;
+  }
+  if (reverse) std::swap(row.channel[0], row.channel[2]);
+  row.targetStep = (targetAlpha ? 4 : 3) * (targetBits / 8);
+
+  const bool swap = SourceFlags.Contains(cfSwapBytes);
+  const bool gamma = TargetFlags.Contains(cfGamma);
+  const uint8_t* table = GammaLookup.data();
+  WithDepths(sourceBits, targetBits, [&]<int S, int T>(Depth<S>, Depth<T>) {
+    // Flags without effect at this depth pair are folded away, sharing the instances.
+    WithFlag(S == 16 && swap, [&](auto swapped) {
+      WithFlag(!(S == 16 && T == 16) && gamma, [&](auto gammaed) {
+        WithFlag(copyAlpha, [&](auto alpha) {
+          WithMask(mask, [&](auto all) {
+            ConvertTriples<S, T, swapped && S == 16, gammaed && !(S == 16 && T == 16), alpha, all>(
+                row, target, count, mask, table);
+          });
+        });
+      });
+    });
+  });
+}
+
+void TColorManager::RowRgbToBgr(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask) {
+  ConvertChannelTriples(source, target, count, mask, true);
+}
+
+void TColorManager::RowRgbToRgb(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask) {
+  ConvertChannelTriples(source, target, count, mask, false);
+}
+
+void TColorManager::RowBgrToBgr(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask) {
+  ConvertChannelTriples(source, target, count, mask, false);
+}
+
+void TColorManager::RowBgrToRgb(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask) {
+  ConvertChannelTriples(source, target, count, mask, true);
+}

@@ -1,0 +1,119 @@
+#pragma once
+// Building blocks of the row converters: sample access, the per-depth sample
+// conversions, the pixel-mask walk, and the helpers that turn a call's depths and
+// flags into template arguments once, so that the pixel loops test no flags.
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "psd/color_manager.h"
+
+namespace rowconv {
+
+constexpr uint16_t SwapBytes16(uint16_t v) { return static_cast<uint16_t>((v << 8) | (v >> 8)); }
+
+// Bits per sample as a compile-time value; the fast paths serve 8 and 16.
+template <int Bits>
+struct Depth {
+  static_assert(Bits == 8 || Bits == 16);
+  static constexpr int kBits = Bits;
+  static constexpr size_t kBytes = Bits / 8;
+};
+
+// The value of a stored sample: a byte, or a little-endian word whose bytes are
+// exchanged first when Swap is set.
+template <int Bits, bool Swap>
+inline uint16_t LoadSample(const uint8_t* p) {
+  if constexpr (Bits == 8) {
+    return p[0];
+  } else if constexpr (Swap) {
+    return static_cast<uint16_t>((p[0] << 8) | p[1]);
+  } else {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+  }
+}
+
+// Stores a byte, or a word least significant byte first.
+template <int Bits>
+inline void StoreSample(uint8_t* p, uint16_t v) {
+  if constexpr (Bits == 8) {
+    p[0] = static_cast<uint8_t>(v);
+  } else {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+  }
+}
+
+// v * 255 div 65535, which is v div 257, and for every 16-bit v (v * 0xFF01) >> 24.
+constexpr uint16_t Narrow16To8(uint16_t v) { return static_cast<uint16_t>((v * 0xFF01u) >> 24); }
+// v * 65535 div 255, which is v * 257: both bytes of the word equal v.
+constexpr uint16_t Widen8To16(uint16_t v) { return static_cast<uint16_t>(v * 257u); }
+
+// A colour sample from SourceBits to TargetBits, through the gamma table when Gamma
+// is set (16-to-16 never applies gamma). value is already in native byte order.
+template <int SourceBits, int TargetBits, bool Gamma>
+inline uint16_t ColourSample(uint16_t value, const uint8_t* gamma) {
+  if constexpr (SourceBits == 8 && TargetBits == 8) {
+    return Gamma ? gamma[value & 0xFF] : value;
+  } else if constexpr (SourceBits == 8) {
+    return Widen8To16(Gamma ? gamma[value & 0xFF] : value);
+  } else if constexpr (TargetBits == 8) {
+    const uint16_t narrowed = Narrow16To8(value);
+    return Gamma ? gamma[narrowed] : narrowed;
+  } else {
+    return value;
+  }
+}
+
+// An alpha sample never passes through the gamma table.
+template <int SourceBits, int TargetBits>
+inline uint16_t AlphaSample(uint16_t value) {
+  return ColourSample<SourceBits, TargetBits, false>(value, nullptr);
+}
+
+// Calls convert(targetPixel) for every pixel selected by mask, the selector bit
+// starting at 128 and rotating right after every pixel; the target advances by
+// targetStep bytes for every pixel, selected or not. With AllSelected the mask is
+// known to be 255 and is not tested.
+template <bool AllSelected, class Convert>
+inline void ForEachPixel(uint8_t* target, size_t targetStep, uint32_t count, uint8_t mask,
+                         Convert&& convert) {
+  if constexpr (AllSelected) {
+    for (uint32_t i = 0; i < count; ++i, target += targetStep) convert(target);
+  } else {
+    unsigned bit = 0x80;
+    for (uint32_t i = 0; i < count; ++i, target += targetStep) {
+      if (mask & bit) convert(target);
+      bit = bit == 1 ? 0x80 : bit >> 1;
+    }
+  }
+}
+
+// Calls f(std::bool_constant<on>{}).
+template <class F>
+inline decltype(auto) WithFlag(bool on, F&& f) {
+  return on ? f(std::true_type{}) : f(std::false_type{});
+}
+
+// Calls f(std::bool_constant<mask == 255>{}).
+template <class F>
+inline decltype(auto) WithMask(uint8_t mask, F&& f) {
+  return WithFlag(mask == 0xFF, static_cast<F&&>(f));
+}
+
+// Calls f(Depth<S>{}, Depth<T>{}) when both depths are 8 or 16 and returns true;
+// returns false without calling f for any other pair.
+template <class F>
+inline bool WithDepths(unsigned sourceBits, unsigned targetBits, F&& f) {
+  auto byTarget = [&](auto source) {
+    if (targetBits == 8) return f(source, Depth<8>{}), true;
+    if (targetBits == 16) return f(source, Depth<16>{}), true;
+    return false;
+  };
+  if (sourceBits == 8) return byTarget(Depth<8>{});
+  if (sourceBits == 16) return byTarget(Depth<16>{});
+  return false;
+}
+
+}  // namespace rowconv

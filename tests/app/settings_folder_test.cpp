@@ -1,0 +1,72 @@
+#include "app/settings_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/exceptions.h"
+#include "support/scoped_env.h"
+#include "support/temp_home.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class SettingsFolderTest : public ::testing::Test {
+ protected:
+  fs::path Expected() const { return home_.ConfigDir() / "Tessaloom" / "Freeware" / "Vantrell 1.51"; }
+
+  TempHome home_;
+};
+
+TEST_F(SettingsFolderTest, FirstRunCreatesTheThreeLevelsAndTheInitEntry) {
+  std::string dir = PrepareSettingsDir();
+  EXPECT_EQ(dir, Expected().string() + "/");
+  EXPECT_TRUE(fs::is_directory(Expected()));
+  EXPECT_EQ(OptionsFilePath(dir), Expected().string() + "/options.ini");
+  WriteInitEntry(dir);
+  EXPECT_EQ(ReadFile(Expected() / "options.ini"), "[Init]\nVal=TRUE\n");
+}
+
+TEST_F(SettingsFolderTest, ExistingLevelsAndSettingsStay) {
+  fs::create_directories(home_.ConfigDir() / "Tessaloom");
+  std::ofstream(home_.ConfigDir() / "Tessaloom" / "keep.txt") << "x";
+  std::string dir = PrepareSettingsDir();
+  EXPECT_TRUE(fs::exists(home_.ConfigDir() / "Tessaloom" / "keep.txt"));
+  std::ofstream(Expected() / "options.ini") << "[Savejpg]\nQlt=75\n[Init]\nVal=FALSE\n";
+  EXPECT_EQ(PrepareSettingsDir(), dir);
+  WriteInitEntry(dir);
+  EXPECT_EQ(ReadFile(Expected() / "options.ini"), "[Savejpg]\nQlt=75\n[Init]\nVal=TRUE\n");
+}
+
+TEST_F(SettingsFolderTest, ALevelThatCannotBeMadeShowsWhenWriting) {
+  fs::create_directories(home_.ConfigDir() / "Tessaloom");
+  std::ofstream(home_.ConfigDir() / "Tessaloom" / "Freeware") << "a file in the way";
+  std::string dir = PrepareSettingsDir();
+  EXPECT_EQ(dir, Expected().string() + "/");
+  try {
+    WriteInitEntry(dir);
+    FAIL() << "wrote below a file";
+  } catch (const EIniFileException& e) {
+    EXPECT_EQ(e.Message(), "Unable to write to " + (Expected() / "options.ini").string());
+  }
+}
+
+TEST_F(SettingsFolderTest, AMissingApplicationDataFolderIsNotCreated) {
+  ScopedEnv config("XDG_CONFIG_HOME", (home_.Root() / "absent").string());
+  std::string dir = PrepareSettingsDir();
+  EXPECT_EQ(dir, (home_.Root() / "absent/Tessaloom/Freeware/Vantrell 1.51/").string());
+  EXPECT_FALSE(fs::exists(home_.Root() / "absent"));
+  EXPECT_THROW(WriteInitEntry(dir), EIniFileException);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include "platform/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/exceptions.h"
+#include "support/temp_home.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  fs::path KeyFile() const { return home_.ConfigDir() / "registry/Software/Maker/App 1/Main Window.ini"; }
+  static constexpr const char* kKey = "Software\\Maker\\App 1\\Main Window";
+
+  TempHome home_;
+};
+
+TEST_F(RegistryTest, AKeyIsAFileMirroringItsPath) {
+  EXPECT_EQ(TRegistry::KeyFileName(kKey), KeyFile().string());
+  TRegistry reg;
+  EXPECT_FALSE(reg.OpenKey(kKey, false));
+  EXPECT_FALSE(fs::exists(home_.ConfigDir() / "registry"));  // reading never creates
+  EXPECT_FALSE(reg.ValueExists("Left"));
+  ASSERT_TRUE(reg.OpenKey(kKey, true));
+  EXPECT_TRUE(fs::is_regular_file(KeyFile()));
+  EXPECT_TRUE(reg.OpenKey(kKey, false));
+}
+
+TEST_F(RegistryTest, IntegersReadBackAsWritten) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(kKey, true));
+  const int32_t values[] = {0, 198, -1680, INT32_MAX, INT32_MIN};
+  for (int32_t v : values) {
+    reg.WriteInteger("Left", v);
+    EXPECT_EQ(reg.ReadInteger("left"), v);
+  }
+  reg.WriteInteger("Top", 7);
+  TRegistry other;
+  ASSERT_TRUE(other.OpenKey(kKey, false));
+  EXPECT_EQ(other.ReadInteger("Top"), 7);
+  EXPECT_EQ(other.ReadInteger("Width"), std::nullopt);
+}
+
+TEST_F(RegistryTest, AValueHoldingNoIntegerReadsAsMissing) {
+  fs::create_directories(KeyFile().parent_path());
+  std::ofstream(KeyFile()) << "[Values]\nLeft=abc\nTop=\nWidth=12\n";
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(kKey, false));
+  EXPECT_TRUE(reg.ValueExists("Left"));
+  EXPECT_EQ(reg.ReadInteger("Left"), std::nullopt);
+  EXPECT_EQ(reg.ReadInteger("Top"), std::nullopt);
+  EXPECT_EQ(reg.ReadInteger("Width"), 12);
+}
+
+TEST_F(RegistryTest, UnusableKeyPathsDoNotOpen) {
+  TRegistry reg;
+  for (const char* key : {"", "Software\\..\\x", "Software\\.", "Software\\\\x", "Software\\a/b", "\\Software"}) {
+    EXPECT_FALSE(reg.OpenKey(key, true)) << key;
+    EXPECT_EQ(TRegistry::KeyFileName(key), "") << key;
+  }
+  EXPECT_FALSE(fs::exists(home_.ConfigDir() / "registry"));
+}
+
+TEST_F(RegistryTest, FailedWritesRaise) {
+  TRegistry reg;
+  try {
+    reg.WriteInteger("Left", 1);
+    FAIL() << "wrote without a key";
+  } catch (const ERegistryException& e) {
+    EXPECT_EQ(e.Message(), "Failed to set data for 'Left'");
+  }
+  ASSERT_TRUE(reg.OpenKey(kKey, true));
+  fs::remove_all(home_.ConfigDir() / "registry");
+  EXPECT_THROW(reg.WriteInteger("Top", 1), ERegistryException);
+}
+
+TEST_F(RegistryTest, AKeyThatCannotBeCreatedDoesNotOpen) {
+  fs::create_directories(home_.ConfigDir() / "registry/Software");
+  std::ofstream(home_.ConfigDir() / "registry/Software/Maker") << "a file in the way";
+  TRegistry reg;
+  EXPECT_FALSE(reg.OpenKey(kKey, true));
+  EXPECT_FALSE(reg.HasCurrentKey());
+}
+
+}  // namespace
