@@ -138,8 +138,10 @@ void TColorManager::ChooseRowConverter() {
       RowConverter = ByTargetOrder(&TColorManager::RowBgrToRgb, &TColorManager::RowBgrToBgr);
       break;
     case cmCMYK:
+      RowConverter = ByTargetOrder(&TColorManager::RowCmykToRgb, &TColorManager::RowCmykToBgr);
       break;
     case cmLab:
+      RowConverter = ByTargetOrder(&TColorManager::RowLabToRgb, &TColorManager::RowLabToBgr);
       break;
     case cmYCbCr:
       break;

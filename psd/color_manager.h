@@ -146,6 +146,12 @@ class TColorManager {
   void RowRgbToRgb(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask);
   void RowBgrToBgr(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask);
   void RowBgrToRgb(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask);
+  // CMYK: four planes, or interleaved C, M, Y, K from the first pointer.
+  void RowCmykToBgr(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask);
+  void RowCmykToRgb(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask);
+  // CIE L*a*b*: three planes, or interleaved L, a, b from a single pointer.
+  void RowLabToBgr(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask);
+  void RowLabToRgb(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask);
 
   // Read access to the settings.
   bool GetSettingsChanged() const { return SettingsChanged; }
@@ -170,6 +176,11 @@ class TColorManager {
   // The shared body of the RGB and BGR converters; reverse exchanges channels 0 and 2.
   void ConvertChannelTriples(TSourcePointers source, uint8_t* target, uint32_t count,
                              uint8_t mask, bool reverse) const;
+  // The shared bodies of the CMYK and Lab converters; toRgb stores red first.
+  void ConvertCmyk(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask,
+                   bool toRgb) const;
+  void ConvertLab(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask,
+                  bool toRgb) const;
 
   bool SettingsChanged = true;
   uint8_t SourceSampleBits = 8;

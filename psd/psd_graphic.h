@@ -1,0 +1,40 @@
+#pragma once
+// TPSDGraphic: reads the merged picture of a Photoshop document (version 1,
+// extensions psd and pdd) into its bitmap. Layers, masks and resources are skipped.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "psd/graex_graphic.h"
+
+// The reader's header error, a format for RaiseFormatError with "PSD or PDD".
+inline constexpr const char* InvalidImageFormatMessage = "Cannot load image. Invalid or unexpected %s image format.";
+
+class TPSDGraphic : public TJqGraexGraphic {
+ public:
+  VANTRELL_DECLARE_GRAPHIC_CLASS()
+
+  // True when at least 27 bytes follow the position and they start with the
+  // signature (in any letter case) and version 1; the position is kept.
+  bool AcceptsStream(TStream& stream) const override;
+
+  // Reads the header and the sections up to the compression word into Properties;
+  // false when the signature is not exactly "8BPS".
+  bool ReadHeaderInfo(TStream& stream, uint32_t imageIndex) override;
+
+  // Replaces the bitmap by the document's picture: 1-bit bitmap mode and 8-bit
+  // greyscale, duotone and indexed documents give palette bitmaps, RGB and
+  // multichannel 24 bits (32 with a fourth channel as alpha), CMYK and Lab 24 bits.
+  // On failure it raises and the bitmap is left empty.
+  void ReadFromStream(TStream& stream) override;
+
+ private:
+  void Load(TStream& stream);
+  void ReadIndexedPalette(TStream& stream, uint32_t length);
+  // byteCounts is null for raw data; packedTotal is the sum of the counts used.
+  void ReadGreyRows(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal, size_t rowBytes);
+  void ReadColourPlanes(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal, uint32_t planes,
+                        size_t planeBytes);
+  // The progress notification after row r, which then moves ProgressArea a row down.
+  void RowDone(uint32_t row);
+};

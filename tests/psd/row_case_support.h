@@ -1,0 +1,52 @@
+#pragma once
+// A table row for a row converter: the manager's settings, the source bytes and the
+// whole expected target row, run through ConvertPixelRow.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "color_test_support.h"
+#include "psd/color_manager.h"
+
+inline constexpr uint8_t kUntouched = 0xEE;  // target bytes a converter must leave alone
+inline constexpr size_t kRowGuard = 8;       // bytes past the row that no converter may touch
+
+struct ConverterCase {
+  std::string name;
+  TColorModel source;
+  TColorModel target;
+  uint8_t sourceBits;
+  uint8_t targetBits;
+  TConversionFlags sourceFlags;
+  std::vector<Bytes> planes;  // one buffer: interleaved; more: one plane per channel
+  uint32_t count;
+  uint8_t mask;
+  Bytes expected;  // the whole target row, kUntouched where nothing may be written
+};
+
+inline std::ostream& operator<<(std::ostream& os, const ConverterCase& c) { return os << c.name; }
+
+// Converts the case's row into a target prefilled with kUntouched and checks every
+// byte of the row and of a guard after it.
+inline void ExpectConvertedRow(const ConverterCase& c) {
+  TColorManager cm;
+  cm.SetSourceModel(c.source);
+  cm.SetTargetModel(c.target);
+  cm.SetSourceSampleBits(c.sourceBits);
+  cm.SetTargetSampleBits(c.targetBits);
+  cm.SourceFlags = c.sourceFlags;
+  const std::vector<const uint8_t*> source = PointersTo(c.planes);
+  Bytes target(c.expected.size() + kRowGuard, kUntouched);
+
+  cm.ConvertPixelRow(source, target.data(), c.count, c.mask);
+
+  EXPECT_EQ(Bytes(target.begin(), target.begin() + c.expected.size()), c.expected);
+  EXPECT_EQ(Bytes(target.begin() + c.expected.size(), target.end()), Bytes(kRowGuard, kUntouched))
+      << "written past the row";
+}
+
+// n target bytes that must keep their contents.
+inline Bytes Untouched(size_t n) { return Bytes(n, kUntouched); }
