@@ -1,0 +1,175 @@
+#include "resample/filter_passes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <new>
+
+#include "platform/exceptions.h"
+#include "resample/weight_lists.h"
+
+namespace resample_detail {
+
+namespace {
+
+// Weights inside this range, and lists whose channel sums stay far inside the
+// Single range, keep every partial sum a normal number well away from overflow;
+// filter_fast.cpp relies on both.
+constexpr Single SmallestFastWeight = 0x1p-100f;
+constexpr Single LargestFastWeight = 0x1p20f;
+constexpr Extended LargestFastSum = 0x1p30L;
+// A step whose weight exceeds the smallest earlier weight of its list by this
+// binary order or more takes the exact step (the proof in filter_fast.cpp needs 33;
+// the rest is margin).
+constexpr int ExactStepOrder = 25;
+
+constexpr int32_t OutputColumnsPerBlock = 64;
+constexpr int32_t ColumnsPerVerticalBlock = 256;
+
+}  // namespace
+
+TPreparedLists PrepareLists(const std::vector<TWeightList>& lists) {
+  TPreparedLists prepared;
+  try {
+    size_t total = 0;
+    for (const TWeightList& list : lists) total += static_cast<size_t>(list.Count);
+    prepared.Taps.reserve(total);
+    prepared.ExactStep.reserve(total);
+    prepared.Lists.reserve(lists.size());
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory(msg::OutOfMemory);
+  }
+  for (const TWeightList& list : lists) {
+    TPreparedList p;
+    p.First = static_cast<uint32_t>(prepared.Taps.size());
+    p.Count = static_cast<uint32_t>(list.Count);
+    int smallestOrder = std::numeric_limits<int>::max();
+    Extended magnitude = 0;
+    for (int32_t k = 0; k < list.Count; ++k) {
+      const TWeightEntry& e = list.Entries[static_cast<size_t>(k)];
+      const Single w = std::fabs(e.Weight);
+      uint8_t exact = 0;
+      if (!(w >= SmallestFastWeight && w <= LargestFastWeight)) {
+        p.Kind = TListKind::Exact;
+      } else {
+        const int order = std::ilogb(w);
+        if (order - smallestOrder >= ExactStepOrder) exact = 1;
+        smallestOrder = std::min(smallestOrder, order);
+        magnitude += w;
+      }
+      if (exact && p.Kind == TListKind::Fast) p.Kind = TListKind::FastWithExactSteps;
+      prepared.Taps.push_back(TTap{e.SourceIndex, e.Weight});
+      prepared.ExactStep.push_back(exact);
+    }
+    if (255 * magnitude >= LargestFastSum) p.Kind = TListKind::Exact;
+    prepared.Lists.push_back(p);
+  }
+  return prepared;
+}
+
+uint8_t ExactSample(const TTap* taps, uint32_t count, const uint8_t* base, ptrdiff_t step) {
+  Single sum = 0;
+  for (uint32_t k = 0; k < count; ++k) {
+    sum = ExactStep(sum, base[taps[k].Index * step], taps[k].Weight);
+    if (std::isinf(sum)) throw EOverflow(msg::Overflow);
+  }
+  return static_cast<uint8_t>(ClampChannel(sum, 0, 255));
+}
+
+std::vector<TColumnBlock> ColumnBlocks(const TPreparedLists& lists) {
+  std::vector<TColumnBlock> blocks;
+  const int32_t width = static_cast<int32_t>(lists.Lists.size());
+  for (int32_t first = 0; first < width; first += OutputColumnsPerBlock) {
+    TColumnBlock b{first, std::min(width, first + OutputColumnsPerBlock), std::numeric_limits<int64_t>::max(), 0};
+    for (int32_t i = b.First; i < b.Last; ++i) {
+      const TPreparedList& l = lists.Lists[static_cast<size_t>(i)];
+      for (uint32_t k = 0; k < l.Count; ++k) {
+        const int64_t index = lists.Taps[l.First + k].Index;
+        b.Low = std::min(b.Low, 3 * index);
+        b.High = std::max(b.High, 3 * index + 3);
+      }
+    }
+    if (b.Low > b.High) b.Low = b.High;
+    blocks.push_back(b);
+  }
+  return blocks;
+}
+
+void HorizontalPass(const uint8_t* source0, ptrdiff_t sourceDistance, int32_t sourceHeight, uint8_t* work0,
+                    ptrdiff_t workDistance, const TPreparedLists& lists, const TResampleProgress& progress) {
+  const int32_t width = static_cast<int32_t>(lists.Lists.size());
+  if (!FastFilterAvailable()) {
+    for (int32_t y = 0; y < sourceHeight; ++y) {
+      if (progress) progress(0, 100, ProgressPercent(y, sourceHeight));
+      const uint8_t* src = source0 + y * sourceDistance;
+      uint8_t* dst = work0 + y * workDistance;
+      for (int32_t i = 0; i < width; ++i) {
+        const TPreparedList& l = lists.Lists[static_cast<size_t>(i)];
+        for (int c = 0; c < 3; ++c) dst[3 * i + c] = ExactSample(lists.Taps.data() + l.First, l.Count, src + c, 3);
+      }
+    }
+    return;
+  }
+  const std::vector<TColumnBlock> blocks = ColumnBlocks(lists);
+  size_t laneBytes = 0, outputBytes = 0;
+  for (const TColumnBlock& b : blocks) {
+    laneBytes = std::max(laneBytes, static_cast<size_t>(b.High - b.Low));
+    outputBytes = std::max(outputBytes, static_cast<size_t>(3 * (b.Last - b.First)));
+  }
+  std::vector<float> sourceLanes;
+  std::vector<uint8_t> outputLanes;
+  try {
+    sourceLanes.resize((laneBytes + 16) * FastRows);
+    outputLanes.resize((outputBytes + 16) * FastRows);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory(msg::OutOfMemory);
+  }
+  const uint8_t* sourceRows[FastRows];
+  uint8_t* workRows[FastRows];
+  for (int32_t y0 = 0; y0 < sourceHeight; y0 += FastRows) {
+    const int32_t rows = std::min(FastRows, sourceHeight - y0);
+    if (progress)
+      for (int32_t y = y0; y < y0 + rows; ++y) progress(0, 100, ProgressPercent(y, sourceHeight));
+    for (int r = 0; r < FastRows; ++r) {
+      const int32_t y = y0 + std::min(r, rows - 1);  // spare lanes repeat the last row
+      sourceRows[r] = source0 + y * sourceDistance;
+      workRows[r] = work0 + y * workDistance;
+    }
+    FilterRowsFast(sourceRows, workRows, rows, lists, blocks, sourceLanes.data(), outputLanes.data());
+  }
+}
+
+void VerticalPass(const uint8_t* work0, ptrdiff_t workDistance, uint8_t* target0, ptrdiff_t targetDistance,
+                  int32_t width, const TPreparedLists& lists, const TResampleProgress& progress) {
+  const int32_t height = static_cast<int32_t>(lists.Lists.size());
+  const bool fast = FastFilterAvailable();
+  for (int32_t first = 0; first < width; first += ColumnsPerVerticalBlock) {
+    int32_t end = std::min(width, first + ColumnsPerVerticalBlock);
+    std::exception_ptr failure;
+    if (progress) {
+      for (int32_t i = first; i < end; ++i) {
+        try {
+          progress(0, 100, ProgressPercent(i, width));
+        } catch (...) {
+          failure = std::current_exception();
+          end = i;
+          break;
+        }
+      }
+    }
+    if (fast) {
+      FilterColumnsFast(work0, workDistance, target0, targetDistance, first, end, lists);
+    } else {
+      for (int32_t k = 0; k < height; ++k) {
+        const TPreparedList& l = lists.Lists[static_cast<size_t>(k)];
+        uint8_t* dst = target0 + k * targetDistance;
+        for (int64_t x = 3 * int64_t{first}; x < 3 * int64_t{end}; ++x)
+          dst[x] = ExactSample(lists.Taps.data() + l.First, l.Count, work0 + x, workDistance);
+      }
+    }
+    if (failure) std::rethrow_exception(failure);
+  }
+}
+
+}  // namespace resample_detail

@@ -1,0 +1,78 @@
+#pragma once
+// Small pictures for the resampler tests: built from bytes, random, or uniform.
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "platform/bitmap.h"
+
+namespace test_pictures {
+
+// A pd24Bit bitmap whose rows are given as channel bytes (3 per pixel).
+inline TBitmap FromRows(const std::vector<std::vector<uint8_t>>& rows) {
+  TBitmap b;
+  b.SetPixelFormat(pd24Bit);
+  b.SetSize(rows.empty() ? 0 : static_cast<int32_t>(rows[0].size() / 3), static_cast<int32_t>(rows.size()));
+  for (int32_t y = 0; y < b.Height(); ++y) {
+    uint8_t* row = b.ScanLine(y);
+    for (size_t x = 0; x < rows[y].size(); ++x) row[x] = rows[y][x];
+  }
+  return b;
+}
+
+// A grey row: each sample's three channels equal.
+inline std::vector<uint8_t> GreyRow(const std::vector<uint8_t>& samples) {
+  std::vector<uint8_t> row;
+  for (uint8_t s : samples) row.insert(row.end(), {s, s, s});
+  return row;
+}
+
+enum class TFill { Random, Extremes, Uniform255, Uniform128 };
+
+inline TBitmap Picture(int32_t width, int32_t height, TFill fill, uint32_t seed = 1) {
+  TBitmap b;
+  b.SetPixelFormat(pd24Bit);
+  b.SetSize(width, height);
+  std::mt19937 random(seed);
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* row = b.ScanLine(y);
+    for (int32_t x = 0; x < 3 * width; ++x) {
+      switch (fill) {
+        case TFill::Random: row[x] = static_cast<uint8_t>(random() & 255); break;
+        case TFill::Extremes: row[x] = (random() & 1) ? 255 : 0; break;
+        case TFill::Uniform255: row[x] = 255; break;
+        case TFill::Uniform128: row[x] = 128; break;
+      }
+    }
+  }
+  return b;
+}
+
+// Channel bytes of one row, without padding.
+inline std::vector<uint8_t> Row(const TBitmap& b, int32_t y) {
+  const uint8_t* row = b.ScanLine(y);
+  return std::vector<uint8_t>(row, row + 3 * b.Width());
+}
+
+// The first channel of each pixel of a row.
+inline std::vector<uint8_t> FirstChannel(const TBitmap& b, int32_t y) {
+  std::vector<uint8_t> out;
+  const uint8_t* row = b.ScanLine(y);
+  for (int32_t x = 0; x < b.Width(); ++x) out.push_back(row[3 * x]);
+  return out;
+}
+
+// Index of the first byte where two pictures differ, or -1 when they are equal.
+inline int64_t FirstDifference(const TBitmap& a, const TBitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return 0;
+  for (int32_t y = 0; y < a.Height(); ++y) {
+    const uint8_t* ra = a.ScanLine(y);
+    const uint8_t* rb = b.ScanLine(y);
+    for (int32_t x = 0; x < 3 * a.Width(); ++x)
+      if (ra[x] != rb[x]) return int64_t{y} * 3 * a.Width() + x;
+  }
+  return -1;
+}
+
+}  // namespace test_pictures
