@@ -183,7 +183,7 @@ void TBitmap::SetSize(int32_t width, int32_t height) {
   Allocate(next->pixels, next->stride, width, height, next->depth);
   int32_t rows = std::min(height, image_->height);
   size_t bytes = std::min(next->stride, BytesPerScanLine(std::min(width, image_->width), image_->depth));
-  // A side of 0 leaves no pixels to carry over (and no pixel memory to copy from).
+  // An empty side leaves nothing to copy (and the empty pixel store has no address).
   if (bytes != 0)
     for (int32_t y = 0; y < rows; ++y)
       std::memcpy(next->pixels.data() + y * next->stride, image_->pixels.data() + y * image_->stride, bytes);

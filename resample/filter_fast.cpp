@@ -133,49 +133,97 @@ VANTRELL_FAST_TARGET void ExactLaneStep(__m512 sums[], int count, const float* b
   }
 }
 
-VANTRELL_FAST_TARGET void FilterOutputColumn(const TPreparedLists& lists, const TPreparedList& l, const float* lanes,
-                                             int64_t low, uint8_t* out) {
+// One output column of sixteen rows, three channels. The sums stay in registers
+// unless a step must be the exact one.
+template <bool WithExactSteps>
+VANTRELL_FAST_TARGET inline void FilterOutputColumn(const TPreparedLists& lists, const TPreparedList& l,
+                                                    const float* lanes, int64_t low, uint8_t* out) {
   const TTap* taps = lists.Taps.data() + l.First;
   const uint8_t* exact = lists.ExactStep.data() + l.First;
-  __m512 sums[3] = {_mm512_setzero_ps(), _mm512_setzero_ps(), _mm512_setzero_ps()};
+  __m512 s0 = _mm512_setzero_ps(), s1 = _mm512_setzero_ps(), s2 = _mm512_setzero_ps();
   for (uint32_t k = 0; k < l.Count; ++k) {
     const float* p = lanes + (3 * int64_t{taps[k].Index} - low) * Lanes;
-    if (l.Kind == TListKind::FastWithExactSteps && exact[k]) {
+    if (WithExactSteps && exact[k]) {
+      __m512 sums[3] = {s0, s1, s2};
       ExactLaneStep(sums, 3, p, taps[k].Weight);
+      s0 = sums[0], s1 = sums[1], s2 = sums[2];
       continue;
     }
     const __m512 w = _mm512_set1_ps(taps[k].Weight);
-    sums[0] = _mm512_fmadd_ps(_mm512_loadu_ps(p), w, sums[0]);
-    sums[1] = _mm512_fmadd_ps(_mm512_loadu_ps(p + Lanes), w, sums[1]);
-    sums[2] = _mm512_fmadd_ps(_mm512_loadu_ps(p + 2 * Lanes), w, sums[2]);
+    s0 = _mm512_fmadd_ps(_mm512_loadu_ps(p), w, s0);
+    s1 = _mm512_fmadd_ps(_mm512_loadu_ps(p + Lanes), w, s1);
+    s2 = _mm512_fmadd_ps(_mm512_loadu_ps(p + 2 * Lanes), w, s2);
   }
-  for (int c = 0; c < 3; ++c) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c * Lanes), ToBytes(sums[c]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), ToBytes(s0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + Lanes), ToBytes(s1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * Lanes), ToBytes(s2));
 }
 
-// G groups of 16 neighbouring bytes of one output row (the last group masked).
-template <int G>
-VANTRELL_FAST_TARGET inline void FilterOutputBytes(const TPreparedLists& lists, const TPreparedList& l,
-                                                   const uint8_t* column0, ptrdiff_t workDistance, __mmask16 lastMask,
-                                                   uint8_t* out) {
+// Four groups of 16 neighbouring bytes of one output row.
+template <bool WithExactSteps>
+VANTRELL_FAST_TARGET inline void FilterOutputBytes64(const TPreparedLists& lists, const TPreparedList& l,
+                                                     const uint8_t* column0, ptrdiff_t workDistance, uint8_t* out) {
   const TTap* taps = lists.Taps.data() + l.First;
   const uint8_t* exact = lists.ExactStep.data() + l.First;
-  __m512 sums[G];
-  for (int g = 0; g < G; ++g) sums[g] = _mm512_setzero_ps();
+  __m512 s0 = _mm512_setzero_ps(), s1 = _mm512_setzero_ps(), s2 = _mm512_setzero_ps(), s3 = _mm512_setzero_ps();
   for (uint32_t k = 0; k < l.Count; ++k) {
     const uint8_t* src = column0 + taps[k].Index * workDistance;
-    __m512 v[G];
-    for (int g = 0; g < G; ++g)
-      v[g] = _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(g == G - 1 ? lastMask : 0xFFFF, src + 16 * g)));
-    if (l.Kind == TListKind::FastWithExactSteps && exact[k]) {
-      alignas(64) float bytes[G * Lanes];
-      for (int g = 0; g < G; ++g) _mm512_store_ps(bytes + g * Lanes, v[g]);
-      ExactLaneStep(sums, G, bytes, taps[k].Weight);
+    const __m512 v0 = _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src))));
+    const __m512 v1 = _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16))));
+    const __m512 v2 = _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 32))));
+    const __m512 v3 = _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 48))));
+    if (WithExactSteps && exact[k]) {
+      alignas(64) float bytes[4 * Lanes];
+      _mm512_store_ps(bytes, v0);
+      _mm512_store_ps(bytes + Lanes, v1);
+      _mm512_store_ps(bytes + 2 * Lanes, v2);
+      _mm512_store_ps(bytes + 3 * Lanes, v3);
+      __m512 sums[4] = {s0, s1, s2, s3};
+      ExactLaneStep(sums, 4, bytes, taps[k].Weight);
+      s0 = sums[0], s1 = sums[1], s2 = sums[2], s3 = sums[3];
       continue;
     }
     const __m512 w = _mm512_set1_ps(taps[k].Weight);
-    for (int g = 0; g < G; ++g) sums[g] = _mm512_fmadd_ps(v[g], w, sums[g]);
+    s0 = _mm512_fmadd_ps(v0, w, s0);
+    s1 = _mm512_fmadd_ps(v1, w, s1);
+    s2 = _mm512_fmadd_ps(v2, w, s2);
+    s3 = _mm512_fmadd_ps(v3, w, s3);
   }
-  for (int g = 0; g < G; ++g) _mm_mask_storeu_epi8(out + 16 * g, g == G - 1 ? lastMask : 0xFFFF, ToBytes(sums[g]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), ToBytes(s0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), ToBytes(s1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), ToBytes(s2));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), ToBytes(s3));
+}
+
+// Up to 16 neighbouring bytes of one output row.
+template <bool WithExactSteps>
+VANTRELL_FAST_TARGET inline void FilterOutputBytes16(const TPreparedLists& lists, const TPreparedList& l,
+                                                     const uint8_t* column0, ptrdiff_t workDistance, __mmask16 mask,
+                                                     uint8_t* out) {
+  const TTap* taps = lists.Taps.data() + l.First;
+  const uint8_t* exact = lists.ExactStep.data() + l.First;
+  __m512 s = _mm512_setzero_ps();
+  for (uint32_t k = 0; k < l.Count; ++k) {
+    const __m512 v =
+        _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(mask, column0 + taps[k].Index * workDistance)));
+    if (WithExactSteps && exact[k]) {
+      alignas(64) float bytes[Lanes];
+      _mm512_store_ps(bytes, v);
+      ExactLaneStep(&s, 1, bytes, taps[k].Weight);
+      continue;
+    }
+    s = _mm512_fmadd_ps(v, _mm512_set1_ps(taps[k].Weight), s);
+  }
+  _mm_mask_storeu_epi8(out, mask, ToBytes(s));
+}
+
+template <bool WithExactSteps>
+VANTRELL_FAST_TARGET void FilterOutputRow(const TPreparedLists& lists, const TPreparedList& l, const uint8_t* work0,
+                                          ptrdiff_t workDistance, int64_t begin, int64_t end, uint8_t* row) {
+  int64_t x = begin;
+  for (; x + 64 <= end; x += 64) FilterOutputBytes64<WithExactSteps>(lists, l, work0 + x, workDistance, row + x);
+  for (; x < end; x += 16)
+    FilterOutputBytes16<WithExactSteps>(lists, l, work0 + x, workDistance, FirstLanes(end - x), row + x);
 }
 
 }  // namespace
@@ -188,8 +236,12 @@ VANTRELL_FAST_TARGET void FilterRowsFast(const uint8_t* const* sourceRows, uint8
     for (int32_t i = b.First; i < b.Last; ++i) {
       const TPreparedList& l = lists.Lists[static_cast<size_t>(i)];
       uint8_t* out = outputLanes + int64_t{3} * (i - b.First) * Lanes;
-      if (l.Kind != TListKind::Exact) {
-        FilterOutputColumn(lists, l, sourceLanes, b.Low, out);
+      if (l.Kind == TListKind::Fast) {
+        FilterOutputColumn<false>(lists, l, sourceLanes, b.Low, out);
+        continue;
+      }
+      if (l.Kind == TListKind::FastWithExactSteps) {
+        FilterOutputColumn<true>(lists, l, sourceLanes, b.Low, out);
         continue;
       }
       for (int c = 0; c < 3; ++c)
@@ -215,9 +267,10 @@ VANTRELL_FAST_TARGET void FilterColumnsFast(const uint8_t* work0, ptrdiff_t work
         row[x] = ExactSample(lists.Taps.data() + l.First, l.Count, work0 + x, workDistance);
       continue;
     }
-    int64_t x = begin;
-    for (; x + 64 <= end; x += 64) FilterOutputBytes<4>(lists, l, work0 + x, workDistance, 0xFFFF, row + x);
-    for (; x < end; x += 16) FilterOutputBytes<1>(lists, l, work0 + x, workDistance, FirstLanes(end - x), row + x);
+    if (l.Kind == TListKind::Fast)
+      FilterOutputRow<false>(lists, l, work0, workDistance, begin, end, row);
+    else
+      FilterOutputRow<true>(lists, l, work0, workDistance, begin, end, row);
   }
 }
 

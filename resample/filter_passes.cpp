@@ -44,7 +44,7 @@ TPreparedLists PrepareLists(const std::vector<TWeightList>& lists) {
     TPreparedList p;
     p.First = static_cast<uint32_t>(prepared.Taps.size());
     p.Count = static_cast<uint32_t>(list.Count);
-    int smallestOrder = std::numeric_limits<int>::max();
+    int smallestOrder = 0;  // of the weights so far; none yet while k = 0
     Extended magnitude = 0;
     for (int32_t k = 0; k < list.Count; ++k) {
       const TWeightEntry& e = list.Entries[static_cast<size_t>(k)];
@@ -54,8 +54,8 @@ TPreparedLists PrepareLists(const std::vector<TWeightList>& lists) {
         p.Kind = TListKind::Exact;
       } else {
         const int order = std::ilogb(w);
-        if (order - smallestOrder >= ExactStepOrder) exact = 1;
-        smallestOrder = std::min(smallestOrder, order);
+        if (k > 0 && order - smallestOrder >= ExactStepOrder) exact = 1;
+        smallestOrder = k > 0 ? std::min(smallestOrder, order) : order;
         magnitude += w;
       }
       if (exact && p.Kind == TListKind::Fast) p.Kind = TListKind::FastWithExactSteps;
