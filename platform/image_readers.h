@@ -4,6 +4,7 @@
 // 32-bit with the alpha of formats that carry one).
 
 #include "platform/bitmap.h"
+#include "platform/jpeg_image.h"  // TJPEGImage reads JPEG files for the loader too
 
 // Declares a bitmap class that reads its format on ReadFromStream.
 #define VANTRELL_PLATFORM_READER(Cls)               \
@@ -14,7 +15,6 @@
   }
 
 VANTRELL_PLATFORM_READER(TIcon);          // Windows icons, the first picture of the file
-VANTRELL_PLATFORM_READER(TJPEGImage);     // JPEG (JFIF) pictures
 VANTRELL_PLATFORM_READER(TJQPNGObj);      // PNG, as the class library registers it
 VANTRELL_PLATFORM_READER(TPNGGraphic);    // PNG, as the image-format pack registers it
 VANTRELL_PLATFORM_READER(TGIFImage);      // GIF, the first frame

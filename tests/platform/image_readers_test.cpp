@@ -69,7 +69,11 @@ TEST_P(PlatformReaders, DecodeTheFile) {
   std::unique_ptr<TGraphic> graphic = c.create();
   TFileStream stream(std::string(VANTRELL_TEST_DATA) + "/platform/" + c.file, fmOpenRead);
   graphic->ReadFromStream(stream);
-  auto& bitmap = dynamic_cast<TBitmap&>(*graphic);
+  // Drawn as the job draws a picture: the JPEG class is a graphic of its own, not a bitmap.
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pd24Bit);
+  bitmap.SetSize(graphic->Width(), graphic->Height());
+  bitmap.Draw(*graphic);
   ASSERT_EQ(bitmap.Width(), 3);
   ASSERT_EQ(bitmap.Height(), 2);
   for (int y = 0; y < 2; ++y)
