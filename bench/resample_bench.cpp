@@ -1,5 +1,5 @@
 // The resampler against the plain extended-precision reference, in megapixels
-// of output per second on one core. Pictures come from binary PPM files named by
+// of output per second of processor time on one core. Pictures come from binary PPM files named by
 // VANTRELL_BENCH_LARGE (6000 x 4000) and VANTRELL_BENCH_SMALL (1024 x 768), or
 // are made of random bytes; bench/compare_resample.sh adds ImageMagick.
 
@@ -97,10 +97,10 @@ void Reference(benchmark::State& state, const TCase& c) {
   Report(state, c);
 }
 
-BENCHMARK_CAPTURE(Production, reduce_6000x4000_to_1024x683, Reduce)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Production, enlarge_1024x768_to_2048x1536, Enlarge)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Reference, reduce_6000x4000_to_1024x683, Reduce)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Reference, enlarge_1024x768_to_2048x1536, Enlarge)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Production, reduce_6000x4000_to_1024x683, Reduce)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Production, enlarge_1024x768_to_2048x1536, Enlarge)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Reference, reduce_6000x4000_to_1024x683, Reduce)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Reference, enlarge_1024x768_to_2048x1536, Enlarge)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -131,7 +131,12 @@ bool IsWritableName(std::string_view name) {
 // trim it or take its own enclosing quotes off.
 std::string StoredValue(std::string_view value) {
   bool quote = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) || Unquote(value) != value);
-  return quote ? "\"" + std::string(value) + "\"" : std::string(value);
+  std::string stored;
+  stored.reserve(value.size() + 2);
+  if (quote) stored += '"';
+  stored += value;
+  if (quote) stored += '"';
+  return stored;
 }
 
 // The file's text; nullopt when it exists but cannot be read.
@@ -256,7 +261,7 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view iden
   return std::string(CutValue(Unquote(place.value), MaxValueLength));
 }
 
-int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ident, int32_t def) const {
+int32_t TCustomIniFile::ReadInteger(std::string_view section, std::string_view ident, int32_t def) const {
   int32_t value;
   return TryStrToInt(ReadString(section, ident, ""), value) ? value : def;
 }
@@ -287,14 +292,14 @@ void TIniFile::WriteString(std::string_view section, std::string_view ident, std
     size_t at = place.sectionFound ? place.insertAt : t.size();
     std::string lines;
     if (at == t.size() && !t.empty() && t.back() != '\n') lines += eol;
-    if (!place.sectionFound) lines += "[" + std::string(section) + "]" + eol;
-    lines += std::string(ident) + "=" + stored + eol;
+    if (!place.sectionFound) lines.append("[").append(section).append("]").append(eol);
+    lines.append(ident).append("=").append(stored).append(eol);
     t.insert(at, lines);
   }
   if (!ReplaceFile(fileName_, t)) WriteFailed();
 }
 
-void TIniFile::WriteInteger(std::string_view section, std::string_view ident, int32_t value) {
+void TCustomIniFile::WriteInteger(std::string_view section, std::string_view ident, int32_t value) {
   WriteString(section, ident, Format("%d", {value}));
 }
 

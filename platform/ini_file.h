@@ -11,7 +11,23 @@
 // hexadecimal after "$" or "0x" (up to 8 digits, taken as the 32-bit pattern).
 bool TryStrToInt(std::string_view text, int32_t& value);
 
-class TIniFile {
+// The operations of a profile file, for code that reads and writes settings
+// without caring where they are kept.
+class TCustomIniFile {
+ public:
+  virtual ~TCustomIniFile() = default;
+
+  virtual std::string ReadString(std::string_view section, std::string_view ident, std::string_view def) const = 0;
+  // def when the key is missing, empty or not an integer (TryStrToInt).
+  virtual int32_t ReadInteger(std::string_view section, std::string_view ident, int32_t def) const;
+  virtual bool ValueExists(std::string_view section, std::string_view ident) const = 0;
+
+  virtual void WriteString(std::string_view section, std::string_view ident, std::string_view value) = 0;
+  // Decimal, with a minus sign when negative.
+  virtual void WriteInteger(std::string_view section, std::string_view ident, int32_t value);
+};
+
+class TIniFile : public TCustomIniFile {
  public:
   explicit TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
 
@@ -22,10 +38,8 @@ class TIniFile {
   // The value, blanks around it removed and one pair of enclosing quotes (' or ")
   // dropped, cut to 2047 bytes; def only when the key is missing, so a key with
   // an empty value reads as "".
-  std::string ReadString(std::string_view section, std::string_view ident, std::string_view def) const;
-  // def when the key is missing, empty or not an integer (TryStrToInt).
-  int32_t ReadInteger(std::string_view section, std::string_view ident, int32_t def) const;
-  bool ValueExists(std::string_view section, std::string_view ident) const;
+  std::string ReadString(std::string_view section, std::string_view ident, std::string_view def) const override;
+  bool ValueExists(std::string_view section, std::string_view ident) const override;
 
   // Updates the key's line in place, or adds the key at the end of its section,
   // or the section at the end of the file; every other line stays as it was.
@@ -36,9 +50,7 @@ class TIniFile {
   // cannot be held by a line of the file and is refused, as is a name that would
   // not read back. Every failure raises EIniFileException "Unable to write to %s"
   // with the file's full name, and the file is left untouched.
-  void WriteString(std::string_view section, std::string_view ident, std::string_view value);
-  // Decimal, with a minus sign when negative.
-  void WriteInteger(std::string_view section, std::string_view ident, int32_t value);
+  void WriteString(std::string_view section, std::string_view ident, std::string_view value) override;
 
  private:
   [[noreturn]] void WriteFailed() const;

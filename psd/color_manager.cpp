@@ -32,6 +32,26 @@ void Assign(T& field, T value, bool& changed) {
   }
 }
 
+// Packed rows tile a byte only with fields of 1, 2, 4 or 8 bits; the pairs that would
+// need other packed depths find no converter.
+bool IsPackedDepth(unsigned bits) { return bits == 1 || bits == 2 || bits == 4 || bits == 8; }
+bool IsByteOrWord(unsigned bits) { return bits == 8 || bits == 16; }
+
+TColorManager::TRowConverter IndexedConverter(unsigned sourceBits, unsigned targetBits) {
+  const bool wideSource = sourceBits == 16;
+  const bool wideTarget = targetBits == 16;
+  if (wideSource && wideTarget) return &TColorManager::RowWideToWide;
+  if (wideSource) return IsPackedDepth(targetBits) ? &TColorManager::RowWideToPacked : nullptr;
+  if (wideTarget) return IsPackedDepth(sourceBits) ? &TColorManager::RowPackedToWide : nullptr;
+  return IsPackedDepth(sourceBits) && IsPackedDepth(targetBits) ? &TColorManager::RowRepackSamples : nullptr;
+}
+
+TColorManager::TRowConverter GrayConverter(unsigned sourceBits, unsigned targetBits) {
+  if (sourceBits != 16 && targetBits != 16)
+    return IsPackedDepth(sourceBits) && IsPackedDepth(targetBits) ? &TColorManager::RowRepackSamples : nullptr;
+  return sourceBits >= 8 && targetBits >= 8 ? &TColorManager::RowGray : nullptr;
+}
+
 }  // namespace
 
 TColorManager::TColorManager() { ConfigureGamma(1.0f, 2.2f); }
@@ -124,10 +144,13 @@ void TColorManager::ChooseRowConverter() {
 
   switch (SourceModel) {
     case cmIndexed:
+      RowConverter = IndexedConverter(SourceSampleBits, TargetSampleBits);
       break;
     case cmGray:
+      RowConverter = GrayConverter(SourceSampleBits, TargetSampleBits);
       break;
     case cmGrayAlpha:
+      if (IsByteOrWord(SourceSampleBits) && IsByteOrWord(TargetSampleBits)) RowConverter = &TColorManager::RowGray;
       break;
     case cmRGB:
     case cmRGBA:

@@ -152,6 +152,14 @@ class TColorManager {
   // CIE L*a*b*: three planes, or interleaved L, a, b from a single pointer.
   void RowLabToBgr(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask);
   void RowLabToRgb(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask);
+  // Grey levels and palette indices from the first pointer, without alpha at the
+  // target: grey at 8 or 16 bits (a source alpha is dropped), indices and grey levels
+  // packed at 1, 2, 4 or 8 bits, and 16-bit indices.
+  void RowGray(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask);
+  void RowRepackSamples(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask);
+  void RowWideToWide(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask);
+  void RowWideToPacked(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask);
+  void RowPackedToWide(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask);
 
   // Read access to the settings.
   bool GetSettingsChanged() const { return SettingsChanged; }

@@ -32,45 +32,46 @@ TPalette TColorManager::BuildColorPalette(TSourcePointers source, TPaletteLayout
     entries[i].Green = static_cast<uint8_t>((this->*convert)(green));
     entries[i].Blue = static_cast<uint8_t>((this->*convert)(blue));
   };
-
   // Lists too short for their layout leave the table black instead of being read past.
+  auto interleaved = [&](size_t entryBytes, size_t sampleBytes, auto load, TSampleConverter convert) {
+    if (source.empty()) return;
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint8_t* p = source[0] + i * entryBytes;
+      const uint16_t first = load(p), second = load(p + sampleBytes), third = load(p + 2 * sampleBytes);
+      if (BlueFirst)
+        set(i, convert, third, second, first);
+      else
+        set(i, convert, first, second, third);
+    }
+  };
+  auto planar = [&](size_t sampleBytes, auto load, TSampleConverter convert) {
+    if (source.size() < 3) return;
+    for (uint32_t i = 0; i < n; ++i)
+      set(i, convert, load(source[0] + i * sampleBytes), load(source[1] + i * sampleBytes),
+          load(source[2] + i * sampleBytes));
+  };
+  const auto loadByte = [](const uint8_t* p) { return static_cast<uint16_t>(*p); };
+
   switch (layout) {
     case plInterleaved8:
-    case plInterleaved8Pad: {
-      if (source.empty()) break;
-      const size_t step = layout == plInterleaved8Pad ? 4 : 3;
-      for (uint32_t i = 0; i < n; ++i) {
-        const uint8_t* p = source[0] + i * step;
-        if (BlueFirst)
-          set(i, byByte, p[2], p[1], p[0]);
-        else
-          set(i, byByte, p[0], p[1], p[2]);
-      }
+      interleaved(3, 1, loadByte, byByte);
       break;
-    }
+    case plInterleaved8Pad:
+      interleaved(4, 1, loadByte, byByte);
+      break;
     case plPlanar8:
     case plPlanar8Pad:
-      if (source.size() < 3) break;
-      for (uint32_t i = 0; i < n; ++i) set(i, byByte, source[0][i], source[1][i], source[2][i]);
+      planar(1, loadByte, byByte);
       break;
     case plInterleaved16:
-    case plInterleaved16Pad: {
-      if (source.empty()) break;
-      const size_t step = layout == plInterleaved16Pad ? 8 : 6;
-      for (uint32_t i = 0; i < n; ++i) {
-        const uint8_t* p = source[0] + i * step;
-        if (BlueFirst)
-          set(i, byWord, LoadWord(p + 4), LoadWord(p + 2), LoadWord(p));
-        else
-          set(i, byWord, LoadWord(p), LoadWord(p + 2), LoadWord(p + 4));
-      }
+      interleaved(6, 2, LoadWord, byWord);
       break;
-    }
+    case plInterleaved16Pad:
+      interleaved(8, 2, LoadWord, byWord);
+      break;
     case plPlanar16:
     case plPlanar16Pad:
-      if (source.size() < 3) break;
-      for (uint32_t i = 0; i < n; ++i)
-        set(i, byWord, LoadWord(source[0] + 2 * i), LoadWord(source[1] + 2 * i), LoadWord(source[2] + 2 * i));
+      planar(2, LoadWord, byWord);
       break;
     default:
       break;

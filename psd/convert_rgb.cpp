@@ -10,9 +10,15 @@ namespace {
 
 using namespace rowconv;
 
+// Every channel has a pointer that steps from pixel to pixel and a fixed offset to
+// its sample: planes start at their own pointers with offset 0, the samples of an
+// interleaved buffer share one pointer at offsets 0, 1, 2 samples. So no pointer ever
+// passes the end of its plane or buffer.
 struct TripleRow {
   const uint8_t* channel[3];  // the sources of target samples 0, 1 and 2
+  size_t offset[3];
   const uint8_t* alpha;       // read only when alpha is copied
+  size_t alphaOffset;
   size_t sourceStep;          // bytes from one source pixel to the next
   size_t targetStep;          // bytes from one target pixel to the next
 };
@@ -25,16 +31,20 @@ void ConvertTriples(const TripleRow& row, uint8_t* target, uint32_t count, uint8
   const uint8_t* c1 = row.channel[1];
   const uint8_t* c2 = row.channel[2];
   const uint8_t* a = row.alpha;
+  const size_t o0 = row.offset[0], o1 = row.offset[1], o2 = row.offset[2], oa = row.alphaOffset;
   const size_t step = row.sourceStep;
+  auto colour = [gamma](const uint8_t* p) {
+    return ColourSample<SourceBits, TargetBits, Gamma>(LoadSample<SourceBits, Swap>(p), gamma);
+  };
   ForEachPixel<AllSelected>(target, row.targetStep, count, mask, [&](uint8_t* t) {
-    StoreSample<TargetBits>(t, ColourSample<SourceBits, TargetBits, Gamma>(LoadSample<SourceBits, Swap>(c0), gamma));
-    StoreSample<TargetBits>(t + kOut, ColourSample<SourceBits, TargetBits, Gamma>(LoadSample<SourceBits, Swap>(c1), gamma));
-    StoreSample<TargetBits>(t + 2 * kOut, ColourSample<SourceBits, TargetBits, Gamma>(LoadSample<SourceBits, Swap>(c2), gamma));
+    StoreSample<TargetBits>(t, colour(c0 + o0));
+    StoreSample<TargetBits>(t + kOut, colour(c1 + o1));
+    StoreSample<TargetBits>(t + 2 * kOut, colour(c2 + o2));
     c0 += step;
     c1 += step;
     c2 += step;
     if constexpr (CopyAlpha) {
-      StoreSample<TargetBits>(t + 3 * kOut, AlphaSample<SourceBits, TargetBits>(LoadSample<SourceBits, Swap>(a)));
+      StoreSample<TargetBits>(t + 3 * kOut, AlphaSample<SourceBits, TargetBits>(LoadSample<SourceBits, Swap>(a + oa)));
       a += step;
     }
   });
@@ -50,6 +60,7 @@ void TColorManager::ConvertChannelTriples(TSourcePointers source, uint8_t* targe
   const bool targetAlpha = TargetFlags.Contains(cfAlpha);
   const bool copyAlpha = sourceAlpha && targetAlpha;
   const bool planar = source.size() > 1;
+  if ((sourceBits != 8 && sourceBits != 16) || (targetBits != 8 && targetBits != 16)) return;
   // A list too short for its layout is refused rather than read past its end.
   if (source.empty() || (planar && source.size() < (copyAlpha ? 4u : 3u))) return;
 
@@ -60,11 +71,18 @@ void TColorManager::ConvertChannelTriples(TSourcePointers source, uint8_t* targe
     row.alpha = copyAlpha ? source[3] : nullptr;
     row.sourceStep = inBytes;
   } else {
-    for (int k = 0; k < 3; ++k) row.channel[k] = source[0] + k * inBytes;
-    row.alpha = source[0] + 3 * inBytes;
+    for (int k = 0; k < 3; ++k) {
+      row.channel[k] = source[0];
+      row.offset[k] = k * inBytes;
+    }
+    row.alpha = source[0];
+    row.alphaOffset = 3 * inBytes;
     row.sourceStep = (sourceAlpha ? 4 : 3) * inBytes;
   }
-  if (reverse) std::swap(row.channel[0], row.channel[2]);
+  if (reverse) {
+    std::swap(row.channel[0], row.channel[2]);
+    std::swap(row.offset[0], row.offset[2]);
+  }
   row.targetStep = (targetAlpha ? 4 : 3) * (targetBits / 8);
 
   const bool swap = SourceFlags.Contains(cfSwapBytes);

@@ -33,11 +33,17 @@
 
 namespace resample_detail {
 
+namespace {
+bool FastFilterWanted = true;
+}  // namespace
+
+void UseFastFilter(bool wanted) { FastFilterWanted = wanted; }
+
 bool FastFilterAvailable() {
-  static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+  static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                                 __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
                                 __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("fma");
-  return available;
+  return supported && FastFilterWanted;
 }
 
 namespace {

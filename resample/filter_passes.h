@@ -59,6 +59,8 @@ void VerticalPass(const uint8_t* work0, ptrdiff_t workDistance, uint8_t* target0
 
 // The vectorised passes (filter_fast.cpp); available on processors with the needed instructions.
 bool FastFilterAvailable();
+// Lets tests run the portable exact passes on processors that have the fast ones.
+void UseFastFilter(bool wanted);
 inline constexpr int FastRows = 16;  // rows filtered together by the fast horizontal pass
 
 // Source byte range [Low, High) and output columns [First, Last) of one block of the fast horizontal pass.

@@ -9,9 +9,13 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QUrl>
+#include <QWheelEvent>
 #include <filesystem>
 #include <system_error>
 
@@ -206,6 +210,18 @@ TJqShellTree::TJqShellTree(QWidget* parent) : QTreeView(parent) {
   setPalette(colours);
   expand(ComputerIndex());
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TJqShellTree::Change);
+
+  keepInViewTimer_.setSingleShot(true);
+  connect(&keepInViewTimer_, &QTimer::timeout, this, [this] {
+    if (keepInView_.isValid()) scrollTo(keepInView_);
+  });
+  auto keep = [this] {
+    if (keepInView_.isValid()) keepInViewTimer_.start(0);
+  };
+  connect(model_, &QAbstractItemModel::rowsInserted, this, keep);
+  connect(model_, &QAbstractItemModel::layoutChanged, this, keep);
+  for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this] { StopKeepingInView(); });
 }
 
 TJqShellTree::~TJqShellTree() = default;
@@ -240,7 +256,32 @@ void TJqShellTree::SetSelectedPath(const QString& path) {
   if (!index.isValid()) return;
   for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) expand(up);
   selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  KeepInView(index);
+}
+
+void TJqShellTree::KeepInView(const QModelIndex& index) {
+  keepInView_ = index;
   scrollTo(index);
+}
+
+void TJqShellTree::showEvent(QShowEvent* event) {
+  QTreeView::showEvent(event);
+  if (keepInView_.isValid()) keepInViewTimer_.start(0);
+}
+
+void TJqShellTree::mousePressEvent(QMouseEvent* event) {
+  StopKeepingInView();
+  QTreeView::mousePressEvent(event);
+}
+
+void TJqShellTree::keyPressEvent(QKeyEvent* event) {
+  StopKeepingInView();
+  QTreeView::keyPressEvent(event);
+}
+
+void TJqShellTree::wheelEvent(QWheelEvent* event) {
+  StopKeepingInView();
+  QTreeView::wheelEvent(event);
 }
 
 void TJqShellTree::SetEditable(bool editable) {
@@ -273,8 +314,8 @@ QString TJqShellTree::CreateNewFolder() {
   const QPersistentModelIndex created = IndexOf(path);
   expand(parentIndex);
   if (created.isValid()) {
-    scrollTo(created);
-    edit(created);
+    KeepInView(created);
+    if (model_->flags(created) & Qt::ItemIsEditable) edit(created);
   }
   return QDir::toNativeSeparators(path);
 }

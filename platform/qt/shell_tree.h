@@ -4,8 +4,10 @@
 // roots hang below it. Folders only, hidden (dot) folders left out, changes made
 // elsewhere followed through the model's watcher.
 
+#include <QPersistentModelIndex>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QTreeView>
 #include <functional>
 
@@ -53,6 +55,8 @@ class TJqShellTree : public QTreeView {
   // A failure shows CreateFolderWarning. Returns the new folder's path, or empty.
   QString CreateNewFolder();
   void Repaint();
+  // An in-place editor is open.
+  bool Editing() const { return state() == EditingState; }
 
   // The folder menu for the node at index, or nullptr where none is offered.
   // The caller owns the menu.
@@ -73,9 +77,20 @@ class TJqShellTree : public QTreeView {
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void ShowWarning(const QString& text);
+  // Keeps a folder chosen by SetSelectedPath in view while its parents are still
+  // being read and sorted, until the user takes over.
+  void KeepInView(const QModelIndex& index);
+  void StopKeepingInView() { keepInView_ = QPersistentModelIndex(); }
+
+  QPersistentModelIndex keepInView_;
+  QTimer keepInViewTimer_;
 
   QFileSystemModel* files_;
   TShellTreeModel* model_;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 #include "support/temp_home.h"
@@ -48,6 +50,13 @@ struct RestoreCase {
   const char* stored;
   TWindowPlacement expected;
 };
+
+// The stored text on one line.
+std::ostream& operator<<(std::ostream& os, const RestoreCase& c) {
+  std::string text = c.stored;
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return os << "'" << text << "'";
+}
 
 class RestoreTest : public WindowPlacementTest, public ::testing::WithParamInterface<RestoreCase> {};
 

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 #include "platform/exceptions.h"
@@ -91,6 +92,10 @@ struct IntegerCase {
   const char* text;
   int32_t expected;  // with the default -99
 };
+
+std::ostream& operator<<(std::ostream& os, const IntegerCase& c) {
+  return os << "'" << c.text << "' -> " << c.expected;
+}
 
 class IniIntegerTest : public IniFileTest, public ::testing::WithParamInterface<IntegerCase> {};
 

@@ -299,17 +299,23 @@ INSTANTIATE_TEST_SUITE_P(ColorManager, PixelFormat, testing::ValuesIn(kDepthCase
 
 // ---- gamma table
 
+struct GammaEntry {
+  int index;
+  int value;
+};
+
+void ExpectEntries(const TColorManager& cm, std::initializer_list<GammaEntry> entries) {
+  for (const GammaEntry& e : entries) EXPECT_EQ(cm.GetGammaLookup()[e.index], e.value) << "entry " << e.index;
+}
+
+void ExpectIdentity(const TColorManager& cm) {
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(cm.GetGammaLookup()[i], i);
+}
+
 TEST(GammaTable, DefaultIsGamma1And22) {
   TColorManager cm;
+  ExpectEntries(cm, {{0, 0}, {1, 21}, {2, 28}, {64, 136}, {128, 186}, {192, 224}, {254, 255}, {255, 255}});
   const auto& g = cm.GetGammaLookup();
-  EXPECT_EQ(g[0], 0);
-  EXPECT_EQ(g[1], 21);
-  EXPECT_EQ(g[2], 28);
-  EXPECT_EQ(g[64], 136);
-  EXPECT_EQ(g[128], 186);
-  EXPECT_EQ(g[192], 224);
-  EXPECT_EQ(g[254], 255);
-  EXPECT_EQ(g[255], 255);
   for (int i = 1; i < 256; ++i) EXPECT_LE(g[i - 1], g[i]) << "rises at " << i;
 }
 
@@ -326,7 +332,7 @@ TEST(GammaTable, NonPositiveGammasFallBackToTheDefaults) {
 TEST(GammaTable, EqualGammasOfOneGiveTheIdentity) {
   TColorManager cm;
   cm.ConfigureGamma(1.0f, 1.0f);
-  for (int i = 0; i < 256; ++i) EXPECT_EQ(cm.GetGammaLookup()[i], i);
+  ExpectIdentity(cm);
 }
 
 TEST(GammaTable, ImageGammaAndScreenGammaMultiply) {
@@ -335,23 +341,31 @@ TEST(GammaTable, ImageGammaAndScreenGammaMultiply) {
   TColorManager b;  // constructed with 1.0 and 2.2
   EXPECT_EQ(a.GetGammaLookup(), b.GetGammaLookup());
   a.ConfigureGamma(0.5f, 2.0f);
-  for (int i = 0; i < 256; ++i) EXPECT_EQ(a.GetGammaLookup()[i], i);
+  ExpectIdentity(a);
 }
 
-TEST(GammaTable, FourBitSamplesFillSixteenEntriesScaledTo15) {
+// The table spans the source range and is scaled to the target range, each capped at 8 bits.
+TEST(GammaTable, FollowsTheSampleBitsOfBothSides) {
   TColorManager cm;
   cm.SetSourceSampleBits(4);
   cm.SetTargetSampleBits(4);
   cm.ConfigureGamma(1.0f, 2.2f);
-  const auto& g = cm.GetGammaLookup();
-  // 15 * (i / 15) ^ (1 / 2.2), rounded: 1 -> 4.38, 8 -> 11.27, 14 -> 14.55.
-  EXPECT_EQ(g[0], 0);
-  EXPECT_EQ(g[1], 4);
-  EXPECT_EQ(g[8], 11);
-  EXPECT_EQ(g[14], 15);
-  EXPECT_EQ(g[15], 15);
-  // Entries above 15 keep the 8-bit table: 255 * (16 / 255) ^ (1 / 2.2) = 72.44.
-  EXPECT_EQ(g[16], 72);
+  // 15 * (i / 15) ^ (1 / 2.2), rounded: 1 -> 4.38, 8 -> 11.27, 14 -> 14.54. Entries
+  // above 15 keep the 8-bit table: 255 * (16 / 255) ^ (1 / 2.2) = 72.44.
+  ExpectEntries(cm, {{0, 0}, {1, 4}, {8, 11}, {14, 15}, {15, 15}, {16, 72}, {255, 255}});
+
+  cm.SetSourceSampleBits(2);
+  cm.SetTargetSampleBits(16);
+  cm.ConfigureGamma(1.0f, 2.2f);
+  // 255 * (i / 3) ^ (1 / 2.2): 1 -> 154.77, 2 -> 212.08; entry 4 keeps the 4-bit
+  // table's 15 * (4 / 15) ^ (1 / 2.2) = 8.22.
+  ExpectEntries(cm, {{0, 0}, {1, 155}, {2, 212}, {3, 255}, {4, 8}});
+
+  cm.SetSourceSampleBits(8);
+  cm.SetTargetSampleBits(1);
+  cm.ConfigureGamma(1.0f, 2.2f);
+  // (i / 255) ^ (1 / 2.2) passes one half between 55 (0.498) and 56 (0.502).
+  ExpectEntries(cm, {{0, 0}, {55, 0}, {56, 1}, {255, 1}});
 }
 
 TEST(GammaTable, ExponentBeyondSingleRangeOverflows) {

@@ -35,9 +35,14 @@ TEST_P(FastEqualsReference, EveryByteOnEveryKindOfPicture) {
       const TBitmap source = test_pictures::Picture(p.SourceWidth, p.SourceHeight, fill, seed);
       TBitmap expected;
       reference::Resample(source, expected, p.Width, p.Height, MitchellKernel, 30.0f);
-      TBitmap copy = source, target;
-      ResampleBitmap(copy, target, p.Width, p.Height, MitchellKernel, 30.0f, nullptr);
-      ASSERT_EQ(test_pictures::FirstDifference(target, expected), -1) << "fill " << static_cast<int>(fill);
+      for (bool fast : {true, false}) {
+        resample_detail::UseFastFilter(fast);
+        TBitmap copy = source, target;
+        ResampleBitmap(copy, target, p.Width, p.Height, MitchellKernel, 30.0f, nullptr);
+        resample_detail::UseFastFilter(true);
+        ASSERT_EQ(test_pictures::FirstDifference(target, expected), -1)
+            << "fill " << static_cast<int>(fill) << (fast ? ", fast passes" : ", portable passes");
+      }
     }
   }
 }

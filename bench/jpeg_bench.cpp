@@ -1,0 +1,142 @@
+// JPEG encoding speed of TJPEGImage::SaveToFile against libjpeg-turbo's cjpeg
+// (same settings: -quality 90 -baseline -dct float) on the same pixels, in
+// megapixels per second of wall time ("MP/s") and of processor time ("CPU MP/s",
+// user and system time of this process or of the cjpeg child, which stays fair
+// on a loaded machine). cjpeg's figures include its process start and the
+// reading of its PPM input.
+
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "platform/jpeg_image.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kQuality = 90;
+
+// Smooth gradients with a little noise, roughly as hard to code as a photograph.
+TBitmap Picture(int32_t width, int32_t height) {
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pd24Bit);
+  bitmap.SetSize(width, height);
+  uint32_t state = 12345;
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* row = bitmap.ScanLine(y);
+    for (int32_t x = 0; x < width; ++x) {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      int noise = static_cast<int>(state & 15);
+      row[3 * x + 0] = static_cast<uint8_t>(((x / 7 + y / 11) & 255) ^ noise);
+      row[3 * x + 1] = static_cast<uint8_t>(((x * 255 / width + noise) & 255));
+      row[3 * x + 2] = static_cast<uint8_t>(((y * 255 / height + (x / 64) * 13 + noise) & 255));
+    }
+  }
+  return bitmap;
+}
+
+fs::path Folder() {
+  static const fs::path folder = [] {
+    std::string pattern = (fs::temp_directory_path() / "vantrell-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    return fs::path(pattern);
+  }();
+  return folder;
+}
+
+void WritePpm(const TBitmap& bitmap, const fs::path& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << bitmap.Width() << " " << bitmap.Height() << "\n255\n";
+  std::vector<char> rgb(static_cast<size_t>(bitmap.Width()) * 3);
+  for (int32_t y = 0; y < bitmap.Height(); ++y) {
+    const uint8_t* row = bitmap.ScanLine(y);
+    for (int32_t x = 0; x < bitmap.Width(); ++x) {
+      rgb[3 * x] = static_cast<char>(row[3 * x + 2]);
+      rgb[3 * x + 1] = static_cast<char>(row[3 * x + 1]);
+      rgb[3 * x + 2] = static_cast<char>(row[3 * x]);
+    }
+    out.write(rgb.data(), static_cast<std::streamsize>(rgb.size()));
+  }
+}
+
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
+double CpuSeconds(const rusage& r) { return Seconds(r.ru_utime) + Seconds(r.ru_stime); }
+
+double SelfCpuSeconds() {
+  rusage r{};
+  getrusage(RUSAGE_SELF, &r);
+  return CpuSeconds(r);
+}
+
+void SetRates(benchmark::State& state, int32_t width, int32_t height, double cpuSeconds) {
+  double megapixels = width * static_cast<double>(height) / 1e6;
+  state.counters["MP/s"] = benchmark::Counter(megapixels, benchmark::Counter::kIsIterationInvariantRate);
+  if (cpuSeconds > 0)
+    state.counters["CPU MP/s"] = megapixels * static_cast<double>(state.iterations()) / cpuSeconds;
+}
+
+void BM_TJPEGImage(benchmark::State& state) {
+  auto width = static_cast<int32_t>(state.range(0)), height = static_cast<int32_t>(state.range(1));
+  TBitmap picture = Picture(width, height);
+  std::string out = (Folder() / "ours.jpg").string();
+  double cpuStart = SelfCpuSeconds();
+  for (auto _ : state) {
+    TJPEGImage jpeg;
+    jpeg.Assign(picture);
+    jpeg.SetCompressionQuality(kQuality);
+    jpeg.SaveToFile(out);
+  }
+  SetRates(state, width, height, SelfCpuSeconds() - cpuStart);
+  state.counters["bytes"] = static_cast<double>(fs::file_size(out));
+}
+
+void BM_Cjpeg(benchmark::State& state) {
+  auto width = static_cast<int32_t>(state.range(0)), height = static_cast<int32_t>(state.range(1));
+  fs::path ppm = Folder() / ("in-" + std::to_string(width) + ".ppm");
+  WritePpm(Picture(width, height), ppm);
+  std::string q = std::to_string(kQuality), in = ppm.string(), out = (Folder() / "cjpeg.jpg").string();
+  const char* argv[] = {"cjpeg", "-quality", q.c_str(), "-baseline", "-dct", "float", "-outfile", out.c_str(),
+                        in.c_str(), nullptr};
+  double childCpu = 0;
+  for (auto _ : state) {
+    pid_t pid;
+    int status = 0;
+    rusage usage{};
+    if (posix_spawnp(&pid, "cjpeg", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0 ||
+        wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("cjpeg did not run");
+      break;
+    }
+    childCpu += CpuSeconds(usage);
+  }
+  SetRates(state, width, height, childCpu);
+  state.counters["bytes"] = static_cast<double>(fs::file_size(out));
+}
+
+}  // namespace
+
+BENCHMARK(BM_TJPEGImage)->Args({6000, 4000})->Args({1024, 768})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cjpeg)->Args({6000, 4000})->Args({1024, 768})->UseRealTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  fs::remove_all(Folder(), ec);
+}
