@@ -1,11 +1,3 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/ui/program.h"
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("Vantrell");
-  QMainWindow window;
-  window.setWindowTitle("Vantrell");
-  window.show();
-  return app.exec();
-}
+int main(int argc, char** argv) { return RunProgram(argc, argv); }

@@ -1,10 +1,12 @@
 #include "app/ui/main_window.h"
 
 #include <QApplication>
+#include <filesystem>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,8 @@
 #include <QTabWidget>
 #include <QUrl>
 
+#include "app/settings_folder.h"
+#include "platform/special_folders.h"
 #include "app/ui/about_box.h"
 #include "app/ui/button_pictures.h"
 #include "app/ui/preview_window.h"
@@ -45,6 +49,7 @@ TImageButton* Button(const QString& name, QWidget* parent, QRect place, const QS
                      const QString& hint, TGlyph glyph, int pictureSize) {
   auto* button = new TImageButton(name, parent);
   button->setGeometry(place);
+  button->setFont(parent->font());
   button->setText(caption);
   button->setToolTip(hint);
   button->SetPictures(GlyphPictures(glyph, pictureSize));
@@ -600,6 +605,25 @@ void TFrUtama::dropEvent(QDropEvent* event) {
   try {
     HandleDroppedFiles(names);
   } catch (const std::exception& error) {
+    ShowException(error, this);
+  }
+}
+
+void TFrUtama::FormCreate() {
+  SetHintColor(QColor(255, 248, 153));
+  SetHintPause(200);
+  UpdateStatus();
+  // A new account may have no configuration folder yet; without it no setting could ever be kept.
+  if (const std::string appData = SpecialFolderPath(sfAppData); !appData.empty()) {
+    std::error_code ec;
+    if (std::filesystem::create_directories(appData, ec))
+      std::filesystem::permissions(appData, std::filesystem::perms::owner_all, ec);
+  }
+  SettingsDir = PrepareSettingsDir();
+  try {
+    WriteInitEntry(SettingsDir);
+  } catch (const std::exception& error) {
+    // The start goes on; LoadSettings then yields the defaults.
     ShowException(error, this);
   }
 }

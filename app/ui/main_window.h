@@ -33,6 +33,7 @@ class Tdlgselfolder;
 class Tinfoform;
 class Tprev;
 class QAction;
+class QMimeData;
 
 class TFrUtama : public QWidget {
   Q_OBJECT

@@ -8,6 +8,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/source_folder_dialog.h"
 #include "platform/qt/data_grid.h"
+#include "platform/qt/image_button.h"
 #include "platform/qt/message_boxes.h"
 #include "platform/qt/popup_menu.h"
 #include "platform/qt/progress_bar.h"

@@ -1,0 +1,1 @@
+#include "platform/qt/popup_menu.h"
