@@ -2,21 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/exceptions.h"
-#include "platform/image_decode.h"
 #include "platform/jpeg_image.h"
-#include "platform/streams.h"
 #include "psd/file_formats.h"
 #include "resample/mitchell_kernel.h"
 #include "resample/reference_resampler.h"
+#include "support/expected_jpeg.h"
 #include "support/psd_writer.h"
 #include "support/temp_home.h"
 
@@ -24,39 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path JobData = fs::path(VANTRELL_TEST_DATA) / "job";
-
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The picture its writing tool rendered beside each document, as a 24-bit bitmap
-// (a transparency channel is dropped, as the job drops it).
-TBitmap RenderedPicture(const std::string& document) {
-  TFileStream stream((JobData / (document + ".png")).string(), fmOpenRead);
-  TBitmap picture;
-  DecodePlatformImage(stream, "png", picture);
-  picture.SetPixelFormat(pd24Bit);
-  return picture;
-}
-
-// What libjpeg-turbo's own encoder writes for the pixels of a 24-bit bitmap.
-std::vector<uint8_t> CjpegOf(const TBitmap& pixels, int quality, const fs::path& folder) {
-  fs::path ppm = folder / "expected.ppm", jpg = folder / "expected.jpg";
-  {
-    std::ofstream out(ppm, std::ios::binary);
-    out << "P6\n" << pixels.Width() << ' ' << pixels.Height() << "\n255\n";
-    for (int32_t y = 0; y < pixels.Height(); ++y) {
-      const uint8_t* row = pixels.ScanLine(y);
-      for (int32_t x = 0; x < pixels.Width(); ++x) out << row[3 * x + 2] << row[3 * x + 1] << row[3 * x];
-    }
-  }
-  std::string command = "cjpeg -quality " + std::to_string(quality) + " -dct float -outfile '" + jpg.string() + "' '" +
-                        ppm.string() + "'";
-  if (std::system(command.c_str()) != 0) ADD_FAILURE() << "cjpeg failed: " << command;
-  return ReadBytes(jpg);
-}
+using jobref::CjpegOf;
+using jobref::JobData;
+using jobref::ReadBytes;
+using jobref::RenderedPicture;
 
 class ConversionTest : public ::testing::Test {
  protected:
