@@ -4,7 +4,7 @@
 // 32-bit with the alpha of formats that carry one).
 
 #include "platform/bitmap.h"
-#include "platform/jpeg_image.h"  // TJPEGImage reads JPEG files for the loader too
+#include "platform/jpeg_image.h"  // TJPEGImage reads JPEG pictures too
 
 // Declares a bitmap class that reads its format on ReadFromStream.
 #define VANTRELL_PLATFORM_READER(Cls)               \

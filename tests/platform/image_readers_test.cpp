@@ -69,7 +69,7 @@ TEST_P(PlatformReaders, DecodeTheFile) {
   std::unique_ptr<TGraphic> graphic = c.create();
   TFileStream stream(std::string(VANTRELL_TEST_DATA) + "/platform/" + c.file, fmOpenRead);
   graphic->ReadFromStream(stream);
-  // Drawn as the job draws a picture: the JPEG class is a graphic of its own, not a bitmap.
+  // Drawn into a 24-bit bitmap, as the program uses every picture it loads.
   TBitmap bitmap;
   bitmap.SetPixelFormat(pd24Bit);
   bitmap.SetSize(graphic->Width(), graphic->Height());
