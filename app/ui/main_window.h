@@ -33,6 +33,7 @@ class Tdlgselfolder;
 class Tinfoform;
 class Tprev;
 class QAction;
+struct TSettings;
 class QMimeData;
 
 class TFrUtama : public QWidget {
@@ -183,6 +184,8 @@ class TFrUtama : public QWidget {
 
   void LoadSettings();
   void SaveSettings();
+  // The option values as the controls and the state hold them.
+  TSettings CurrentSettings() const;
 
   // Whether dropped files are accepted (switched by the two pages' show handlers).
   bool DropsAccepted() const { return acceptDrops(); }

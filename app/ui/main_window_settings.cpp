@@ -1,10 +1,13 @@
-// options.ini over the controls of the options page and the three folders.
+// options.ini over the controls of the options page and the three folders: the
+// controls are copied into the option values and back; the file's rules are the
+// settings mapping's.
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
 
+#include "app/settings.h"
 #include "app/settings_folder.h"
 #include "app/ui/main_window.h"
 #include "platform/ini_file.h"
@@ -14,69 +17,53 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
+TSettings TFrUtama::CurrentSettings() const {
+  TSettings s;
+  s.OpenDir = OpenDir;
+  s.AddDir = AddDir;
+  s.StoreDir = StoreDir;
+  s.ResizeMode = ResizeMode;
+  s.Percent = edperc->Text().toStdString();
+  s.MaxWidth = edmaimwd->Text().toStdString();
+  s.MaxHeight = edmaimht->Text().toStdString();
+  s.NamingMode = NamingMode;
+  s.Prefix = edautopre->text().toStdString();
+  s.Suffix = edautosuf->text().toStdString();
+  s.CaseOption = cbcase->currentIndex();
+  s.SpacesOption = cbspace->currentIndex();
+  s.Quality = tbrjpgq->value();
+  return s;
+}
+
 void TFrUtama::LoadSettings() {
-  const TIniFile SettingsIni(OptionsFilePath(SettingsDir));
-  if (std::string open = SettingsIni.ReadString("InitDir", "Open", ""); !open.empty()) OpenDir = open;
-  if (std::string add = SettingsIni.ReadString("InitDir", "Add", ""); !add.empty()) AddDir = add;
-  if (std::string store = SettingsIni.ReadString("InitDir", "Store", ""); !store.empty()) {
-    StoreDir = store;
-    edprfolder->setText(Q(store));
+  TSettings s = CurrentSettings();
+  ::LoadSettings(TIniFile(OptionsFilePath(SettingsDir)), s);
+  if (!s.OpenDir.empty()) OpenDir = s.OpenDir;
+  if (!s.AddDir.empty()) AddDir = s.AddDir;
+  if (!s.StoreDir.empty()) {
+    StoreDir = s.StoreDir;
+    edprfolder->setText(Q(s.StoreDir));
   }
-
-  if (SettingsIni.ReadString("RezOpt", "Mode", "0").empty()) {
-    rbrznoClick();
-  } else {
-    if (SettingsIni.ReadInteger("RezOpt", "Mode", 0) == 0) rbrzno->setChecked(true);
-    if (SettingsIni.ReadInteger("RezOpt", "Mode", 0) == 1) {
-      edperc->setEnabled(true);
-      edperc->SetText(Q(SettingsIni.ReadString("RezOpt", "Perc", "75")));
-      rbrzperc->setChecked(true);
-    }
-    if (SettingsIni.ReadInteger("RezOpt", "Mode", 0) == 2) {
-      edmaimwd->setEnabled(true);
-      edmaimht->setEnabled(true);
-      edmaimwd->SetText(Q(SettingsIni.ReadString("RezOpt", "Pxwd", "1024")));
-      edmaimht->SetText(Q(SettingsIni.ReadString("RezOpt", "Pxht", "768")));
-      rbrzpx->setChecked(true);
-    }
-  }
-
-  if (SettingsIni.ReadString("NamingOpt", "Mode", "0").empty()) {
-    rbnamedef->setChecked(true);
-  } else {
-    if (SettingsIni.ReadInteger("NamingOpt", "Mode", 0) == 0) rbnamedef->setChecked(true);
-    if (SettingsIni.ReadInteger("NamingOpt", "Mode", 0) == 1) {
-      edautopre->setEnabled(true);
-      edautosuf->setEnabled(true);
-      edautopre->setText(Q(SettingsIni.ReadString("NamingOpt", "Autpref", "Image")));
-      edautosuf->setText(Q(SettingsIni.ReadString("NamingOpt", "Autsuff", "")));
-      rbnameauto->setChecked(true);
-    }
-    if (SettingsIni.ReadInteger("NamingOpt", "Mode", 0) == 2) rbgroup->setChecked(true);
-  }
-
-  // An index outside the list shows no selection.
-  auto setIndex = [](QComboBox* list, int index) {
-    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
-  };
-  setIndex(cbcase, SettingsIni.ReadInteger("NamingOpt", "CaseOpt", 0));
-  setIndex(cbspace, SettingsIni.ReadInteger("NamingOpt", "SpaceOpt", 0));
-  tbrjpgq->setValue(SettingsIni.ReadInteger("Savejpg", "Qlt", 90));
+  edperc->SetText(Q(s.Percent));
+  edmaimwd->SetText(Q(s.MaxWidth));
+  edmaimht->SetText(Q(s.MaxHeight));
+  // Checking a radio runs its rule; an unknown mode checks none.
+  if (QRadioButton* r = s.ResizeMode == 0 ? rbrzno : s.ResizeMode == 1 ? rbrzperc : s.ResizeMode == 2 ? rbrzpx : nullptr)
+    r->setChecked(true);
+  edautopre->setText(Q(s.Prefix));
+  edautosuf->setText(Q(s.Suffix));
+  if (QRadioButton* r = s.NamingMode == 0 ? rbnamedef : s.NamingMode == 1 ? rbnameauto : s.NamingMode == 2 ? rbgroup : nullptr)
+    r->setChecked(true);
+  // The rules run also where the radio was checked already, so that the edits
+  // match the radios at once rather than when the options page first shows.
+  UpdateResizeControls();
+  UpdateNamingControls();
+  cbcase->setCurrentIndex(s.CaseOption);
+  cbspace->setCurrentIndex(s.SpacesOption);
+  tbrjpgq->setValue(s.Quality);
 }
 
 void TFrUtama::SaveSettings() {
   TIniFile SettingsIni(OptionsFilePath(SettingsDir));
-  SettingsIni.WriteString("InitDir", "Add", AddDir);
-  SettingsIni.WriteString("InitDir", "Store", StoreDir);
-  SettingsIni.WriteString("InitDir", "Open", OpenDir);
-  SettingsIni.WriteString("RezOpt", "Perc", edperc->Text().toStdString());
-  SettingsIni.WriteString("RezOpt", "Pxwd", edmaimwd->Text().toStdString());
-  SettingsIni.WriteString("RezOpt", "Pxht", edmaimht->Text().toStdString());
-  SettingsIni.WriteInteger("RezOpt", "Mode", ResizeMode);
-  SettingsIni.WriteInteger("NamingOpt", "Mode", NamingMode);
-  SettingsIni.WriteString("NamingOpt", "Autpref", edautopre->text().toStdString());
-  SettingsIni.WriteString("NamingOpt", "Autsuff", edautosuf->text().toStdString());
-  SettingsIni.WriteInteger("NamingOpt", "CaseOpt", cbcase->currentIndex());
-  SettingsIni.WriteInteger("NamingOpt", "SpaceOpt", cbspace->currentIndex());
-  SettingsIni.WriteInteger("Savejpg", "Qlt", tbrjpgq->value());
+  ::SaveSettings(SettingsIni, CurrentSettings());
 }

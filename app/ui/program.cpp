@@ -4,11 +4,23 @@
 #include <memory>
 
 #include "app/ui/main_window.h"
+#include "psd/file_formats.h"
 #include "platform/qt/app_hints.h"
 #include "platform/qt/message_boxes.h"
 #include "platform/qt/single_instance.h"
 
+namespace {
+// The units' initialisation and finalisation around everything else.
+struct TUnits {
+  TUnits() { InstallFileFormats(); }
+  ~TUnits() { UninstallFileFormats(); }
+  TUnits(const TUnits&) = delete;
+  TUnits& operator=(const TUnits&) = delete;
+};
+}  // namespace
+
 int RunProgram(int argc, char** argv) {
+  TUnits units;
   QApplication app(argc, argv);
   QApplication::setApplicationName("Vantrell");
   QApplication::setApplicationDisplayName("Vantrell");

@@ -1,0 +1,80 @@
+#pragma once
+// A started main window in a temporary home: FormCreate, the other forms, the
+// first showing; questions and error boxes answered by the test.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+#include <QtTest/QTest>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/ui/main_window.h"
+#include "platform/qt/message_boxes.h"
+#include "support/temp_home.h"
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetQuestionHook([this](const QString& q) {
+      questions.push_back(q);
+      if (answers.empty()) return false;
+      const bool a = answers.front();
+      answers.pop_front();
+      return a;
+    });
+    SetErrorBoxHook([this](const QString& text) { errors.push_back(text); });
+  }
+  void TearDown() override {
+    window.reset();
+    SetQuestionHook(nullptr);
+    SetErrorBoxHook(nullptr);
+  }
+
+  std::filesystem::path SettingsFolder() const {
+    return home.ConfigDir() / "Tessaloom" / "Freeware" / "Vantrell 1.51";
+  }
+  std::filesystem::path OptionsFile() const { return SettingsFolder() / "options.ini"; }
+  void WriteOptions(const std::string& text) {
+    std::filesystem::create_directories(SettingsFolder());
+    std::ofstream(OptionsFile()) << text;
+  }
+  std::string ReadOptions() const {
+    std::ifstream in(OptionsFile());
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  // Creates, starts and shows the window as the program does.
+  TFrUtama& Start() {
+    window = std::make_unique<TFrUtama>();
+    window->FormCreate();
+    window->CreateForms();
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return *window;
+  }
+
+  // A file in the temporary home, created empty.
+  QString MakeFile(const std::string& relative) {
+    const auto path = home.Root() / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << "x";
+    return QString::fromStdString(path.string());
+  }
+
+  std::vector<QString> Rows() const;
+
+  TempHome home;
+  std::unique_ptr<TFrUtama> window;
+  std::deque<bool> answers;
+  QStringList questions;
+  QStringList errors;
+};

@@ -1,0 +1,162 @@
+#include "app/window_placement.h"
+#include "main_window_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QComboBox>
+#include <QTabWidget>
+
+#include "platform/qt/edits.h"
+#include "platform/qt/desktop_services.h"
+#include "platform/qt/image_button.h"
+#include "platform/qt/data_grid.h"
+
+#include <QTimer>
+#include <QScreen>
+#include <QDialog>
+#include "platform/qt/gradient_panel.h"
+
+TEST_F(MainWindowTest, FirstRunBuildsTheSettingsFolderAndShowsTheEmptyList) {
+  TFrUtama& w = Start();
+  EXPECT_EQ(w.objectName(), "FrUtama");
+  EXPECT_EQ(w.windowTitle(), "Tessaloom - Vantrell 1.51");
+  EXPECT_EQ(QString::fromStdString(w.SettingsDir), QString::fromStdString(SettingsFolder().string()) + "/");
+  EXPECT_EQ(ReadOptions(), "[Init]\nVal=TRUE\n");
+  EXPECT_EQ(w.geometry(), QRect(198, 163, 637, 453));
+  EXPECT_EQ(w.sabar1->text(), " Added 0 items ");
+  EXPECT_EQ(w.sabar2->text(), "Nothings to convert & Store folder not set");
+  EXPECT_FALSE(w.btngo->isEnabled());
+  EXPECT_TRUE(w.pnempty->isVisible());
+  EXPECT_TRUE(w.DropsAccepted());
+  EXPECT_EQ(w.step->currentIndex(), 0);
+  // The form's defaults.
+  EXPECT_TRUE(w.rbrzno->isChecked());
+  EXPECT_TRUE(w.rbnamedef->isChecked());
+  EXPECT_EQ(w.lbqjpg->text(), "90");
+  EXPECT_EQ(w.ResizeMode, 0);
+  EXPECT_EQ(w.NamingMode, 0);
+  EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(MainWindowTest, OnlyMissingLevelsOfTheSettingsFolderAreCreated) {
+  std::filesystem::create_directories(home.ConfigDir() / "Tessaloom");
+  std::ofstream(home.ConfigDir() / "Tessaloom" / "keep.txt") << "kept";
+  Start();
+  EXPECT_TRUE(std::filesystem::exists(home.ConfigDir() / "Tessaloom" / "keep.txt"));
+  EXPECT_TRUE(std::filesystem::is_directory(SettingsFolder()));
+}
+
+TEST_F(MainWindowTest, AnUnwritableSettingsFolderShowsTheErrorAndTheStartGoesOn) {
+  // A file where the last level should be: the level cannot be made, so [Init] cannot be written.
+  std::filesystem::create_directories(SettingsFolder().parent_path());
+  std::ofstream(SettingsFolder()) << "in the way";
+  TFrUtama& w = Start();
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].startsWith("Unable to write to ")) << errors[0].toStdString();
+  EXPECT_TRUE(errors[0].endsWith("options.ini.")) << errors[0].toStdString();
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(w.rbrzno->isChecked());
+}
+
+TEST_F(MainWindowTest, ClosingAnsweredNoKeepsTheWindowAndSavesNothing) {
+  TFrUtama& w = Start();
+  answers = {false};
+  EXPECT_FALSE(w.close());
+  EXPECT_EQ(questions, QStringList{"Exit the application now?"});
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(ReadOptions(), "[Init]\nVal=TRUE\n");
+}
+
+TEST_F(MainWindowTest, ClosingAnsweredYesSavesTheDefaultsThenThePlacementAtTheEnd) {
+  TFrUtama& w = Start();
+  answers = {true};
+  w.btnbtclose->click();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(ReadOptions(),
+            "[Init]\nVal=TRUE\n"
+            "[InitDir]\nAdd=\nStore=\nOpen=\n"
+            "[RezOpt]\nPerc=75\nPxwd=1024\nPxht=768\nMode=0\n"
+            "[NamingOpt]\nMode=0\nAutpref=Image\nAutsuff=\nCaseOpt=0\nSpaceOpt=0\n"
+            "[Savejpg]\nQlt=90\n");
+  EXPECT_FALSE(ReadStoredPlacement().Left.has_value());
+  window.reset();
+  const TStoredPlacement stored = ReadStoredPlacement();
+  EXPECT_EQ(stored.Left, 198);
+  EXPECT_EQ(stored.Top, 163);
+  EXPECT_EQ(stored.Width, 637);
+  EXPECT_EQ(stored.Height, 453);
+  EXPECT_EQ(stored.State, 0);
+}
+
+TEST_F(MainWindowTest, AFailedSaveShowsTheErrorAndKeepsTheWindowOpen) {
+  TFrUtama& w = Start();
+  // options.ini replaced by a folder: the file cannot be written.
+  std::filesystem::remove(OptionsFile());
+  std::filesystem::create_directory(OptionsFile());
+  answers = {true};
+  EXPECT_FALSE(w.close());
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_EQ(errors[0].toStdString(), "Unable to write to " + OptionsFile().string() + ".");
+  EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(MainWindowTest, TheStoredPlacementIsRestoredInTheNormalState) {
+  WriteStoredPlacement({40, 50, 700, 500, WindowStateMaximized});
+  TFrUtama& w = Start();
+  EXPECT_EQ(w.windowState(), Qt::WindowNoState);
+  EXPECT_EQ(w.geometry(), QRect(40, 50, 700, 500));
+}
+
+TEST_F(MainWindowTest, StoredBoundsOutsideEveryScreenAreAppliedAsTheyAre) {
+  WriteStoredPlacement({-5000, 9000, 400, 300, WindowStateNormal});
+  TFrUtama& w = Start();
+  // Not fitted to the screen (the offscreen platform itself may shift it by its frame).
+  EXPECT_FALSE(w.screen()->geometry().intersects(w.geometry()));
+  EXPECT_LT(w.geometry().left(), -4900);
+  EXPECT_GT(w.geometry().top(), 8900);
+  EXPECT_EQ(w.size(), QSize(400, 300));
+}
+
+TEST_F(MainWindowTest, TheAboutBoxShowsItsTextsAndOpensTheMakersAddress) {
+  TFrUtama& w = Start();
+  auto* about = w.findChild<QDialog*>("infoform");
+  ASSERT_TRUE(about);
+  QTimer::singleShot(0, about, [about] {
+    EXPECT_EQ(about->windowTitle(), "  Info");
+    EXPECT_EQ(about->findChild<QLabel*>("lbcmycap")->text(), "Vantrell v1.51");
+    EXPECT_EQ(about->findChild<QLabel*>("lbslog")->text(), "Lumidrift");
+    EXPECT_EQ(about->findChild<QLabel*>("JqAATLabel1")->text(), "Freeware");
+    auto* link = about->findChild<QLabel*>("lblnk");
+    EXPECT_TRUE(link->text().endsWith(".example"));
+    QTest::mouseClick(link, Qt::LeftButton);
+    about->close();
+  });
+  QUrl opened;
+  SetOpenUrlHook([&](const QUrl& url) { opened = url; });
+  w.btnjq->click();
+  SetOpenUrlHook(nullptr);
+  EXPECT_FALSE(about->isVisible());
+  EXPECT_EQ(opened.scheme(), "https");
+  EXPECT_TRUE(opened.host().endsWith(".example")) << opened.toString().toStdString();
+}
+
+TEST_F(MainWindowTest, ResizingKeepsTheInfoButtonRightAndThePanelsCentred) {
+  TFrUtama& w = Start();
+  for (QSize size : {QSize(800, 600), QSize(701, 555)}) {
+    w.resize(size);
+    QApplication::processEvents();
+    EXPECT_EQ(w.btnjq->x() + w.btnjq->width(), w.frameGeometry().width() - 17);
+    const QRect inner = w.pncontainer->contentsRect();
+    EXPECT_EQ(w.pnempty->x(), inner.width() / 2 - w.pnempty->width() / 2);
+    EXPECT_EQ(w.pnempty->y(), inner.height() / 2 - w.pnempty->height() / 2);
+    EXPECT_EQ(w.filis->columnWidth(1), w.filis->viewport()->width() - 35 - 25);
+    EXPECT_EQ(w.pntoolsorce->x(), w.zbv1tab1->width() - w.pntoolsorce->width() - 25);
+    w.step->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_EQ(w.pnsett->x(), w.pnbt->width() / 2 - w.pnsett->width() / 2);
+    EXPECT_EQ(w.pnsett->y(), w.pnbt->height() / 2 - w.pnsett->height() / 2);
+    w.step->setCurrentIndex(0);
+  }
+}

@@ -1,0 +1,127 @@
+#include "platform/qt/data_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QtTest/QTest>
+
+#include "platform/exceptions.h"
+
+namespace {
+class GridTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    grid.SetColumnNames("clmnNum", "clmnPath", "clmnCk");
+    grid.resize(400, 300);
+    for (const char* t : {"c", "A", "b", "d"}) {
+      grid.AppendRows(1);
+      grid.SetCellText("clmnpath", grid.RowCount() - 1, t);
+    }
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  }
+  QStringList Texts() const {
+    QStringList t;
+    for (int r = 0; r < grid.RowCount(); ++r) t << grid.CellText("clmnPath", r);
+    return t;
+  }
+  void Select(std::initializer_list<int> rows) {
+    grid.clearSelection();
+    for (int r : rows)
+      grid.selectionModel()->select(grid.model()->index(r, 1),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  TDataGrid grid{"filis"};
+};
+}  // namespace
+
+TEST_F(GridTest, NumbersFollowThePositionAndCellsAreFoundByNameOrWord) {
+  EXPECT_EQ(grid.CellText("CLMNNUM", 2), "3");
+  grid.DeleteRow(0);
+  EXPECT_EQ(Texts(), (QStringList{"A", "b", "d"}));
+  EXPECT_EQ(grid.model()->data(grid.model()->index(0, 0)).toString(), "1");
+  grid.SelectRow(1);
+  EXPECT_EQ(grid.RowByWord("selected"), 1);
+  EXPECT_EQ(grid.CellText("clmnPath", grid.RowByWord("Selected")), "b");
+  grid.SelectRow(99);  // ignored
+  EXPECT_EQ(grid.SelectedRow(), 1);
+  EXPECT_THROW(grid.CellText("clmnPath", 3), Exception);
+  EXPECT_THROW(grid.CellText("nope", 0), Exception);
+  grid.ClearRows();
+  EXPECT_EQ(grid.RowCount(), 0);
+  EXPECT_EQ(grid.SelectedRow(), -1);
+}
+
+TEST_F(GridTest, SelectionCoversWholeRowsIncludingTheHiddenColumn) {
+  grid.setColumnHidden(2, true);
+  Select({0, 2});
+  EXPECT_TRUE(grid.CellSelected(2, 0));
+  EXPECT_FALSE(grid.CellSelected(2, 1));
+  EXPECT_TRUE(grid.CellSelected(2, 2));
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                    grid.visualRect(grid.model()->index(3, 1)).center());
+  EXPECT_TRUE(grid.CellSelected(2, 3));
+  EXPECT_TRUE(grid.CellSelected(2, 0));
+}
+
+TEST_F(GridTest, MovedRowsKeepTheirOrderAndStaySelected) {
+  struct Case {
+    std::vector<int> rows;
+    int before;
+    QStringList result;
+  };
+  const Case cases[] = {
+      {{0}, 4, {"A", "b", "d", "c"}},
+      {{3}, 0, {"d", "c", "A", "b"}},
+      {{0, 2}, 4, {"A", "d", "c", "b"}},
+      {{1, 3}, 1, {"c", "A", "d", "b"}},
+      {{1}, 1, {"c", "A", "b", "d"}},
+  };
+  for (const Case& c : cases) {
+    grid.ClearRows();
+    for (const char* t : {"c", "A", "b", "d"}) {
+      grid.AppendRows(1);
+      grid.SetCellText("clmnPath", grid.RowCount() - 1, t);
+    }
+    grid.MoveRows(c.rows, c.before);
+    EXPECT_EQ(Texts(), c.result);
+    QStringList selected;
+    for (int r = 0; r < grid.RowCount(); ++r)
+      if (grid.CellSelected(1, r)) selected << grid.CellText("clmnPath", r);
+    EXPECT_EQ(selected.size(), static_cast<qsizetype>(c.rows.size()));
+  }
+}
+
+TEST_F(GridTest, DroppingOwnRowsMovesThemAndForeignDataIsLeftToTheWindow) {
+  Select({0});
+  std::unique_ptr<QMimeData> data(grid.model()->mimeData(grid.selectionModel()->selectedRows()));
+  const QRect last = grid.visualRect(grid.model()->index(3, 1));
+  const QPoint below(last.center().x(), last.bottom() - 1);
+  QDragEnterEvent enter(below, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(grid.viewport(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(below, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(grid.viewport(), &drop);
+  EXPECT_EQ(Texts(), (QStringList{"A", "b", "d", "c"}));
+
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile("/tmp/x.psd")});
+  QDragEnterEvent foreign(below, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(grid.viewport(), &foreign);
+  EXPECT_FALSE(foreign.isAccepted());
+}
+
+TEST_F(GridTest, AHeaderClickSortsTheRowsAndASecondClickReverses) {
+  grid.horizontalHeader()->sectionClicked(1);
+  EXPECT_EQ(Texts(), (QStringList{"A", "b", "c", "d"}));
+  grid.horizontalHeader()->sectionClicked(1);
+  EXPECT_EQ(Texts(), (QStringList{"d", "c", "b", "A"}));
+  // The number column sorts by position: descending reverses the present order.
+  grid.horizontalHeader()->sectionClicked(0);
+  EXPECT_EQ(Texts(), (QStringList{"d", "c", "b", "A"}));
+  grid.horizontalHeader()->sectionClicked(0);
+  EXPECT_EQ(Texts(), (QStringList{"A", "b", "c", "d"}));
+}
