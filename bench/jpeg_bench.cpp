@@ -3,7 +3,8 @@
 // megapixels per second of wall time ("MP/s") and of processor time ("CPU MP/s",
 // user and system time of this process or of the cjpeg child, which stays fair
 // on a loaded machine). cjpeg's figures include its process start and the
-// reading of its PPM input.
+// reading of its PPM input. BM_Libjpeg is the floor: libjpeg alone, in this
+// process, from ready RGB rows into memory, with no file.
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -17,6 +18,10 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <cstdio>
+
+#include <jpeglib.h>
 
 #include "platform/bitmap.h"
 #include "platform/jpeg_image.h"
@@ -59,6 +64,24 @@ fs::path Folder() {
   return folder;
 }
 
+// A new output file for every run, as a conversion writes one file per row:
+// replacing the same file again and again would time the file system's
+// truncation instead of the encoder. The files go when the benchmark ends.
+class OutputNames {
+ public:
+  explicit OutputNames(std::string stem) : stem_(std::move(stem)) {}
+  ~OutputNames() {
+    for (int i = 0; i < count_; ++i) fs::remove(Name(i));
+  }
+  std::string Next() { return Name(count_++); }
+  std::string Last() const { return Name(count_ - 1); }
+
+ private:
+  std::string Name(int i) const { return (Folder() / (stem_ + "-" + std::to_string(i) + ".jpg")).string(); }
+  std::string stem_;
+  int count_ = 0;
+};
+
 void WritePpm(const TBitmap& bitmap, const fs::path& path) {
   std::ofstream out(path, std::ios::binary);
   out << "P6\n" << bitmap.Width() << " " << bitmap.Height() << "\n255\n";
@@ -93,27 +116,72 @@ void SetRates(benchmark::State& state, int32_t width, int32_t height, double cpu
 void BM_TJPEGImage(benchmark::State& state) {
   auto width = static_cast<int32_t>(state.range(0)), height = static_cast<int32_t>(state.range(1));
   TBitmap picture = Picture(width, height);
-  std::string out = (Folder() / "ours.jpg").string();
+  OutputNames names("ours");
   double cpuStart = SelfCpuSeconds();
   for (auto _ : state) {
     TJPEGImage jpeg;
     jpeg.Assign(picture);
     jpeg.SetCompressionQuality(kQuality);
-    jpeg.SaveToFile(out);
+    jpeg.SaveToFile(names.Next());
   }
   SetRates(state, width, height, SelfCpuSeconds() - cpuStart);
-  state.counters["bytes"] = static_cast<double>(fs::file_size(out));
+  state.counters["bytes"] = static_cast<double>(fs::file_size(names.Last()));
+}
+
+void BM_Libjpeg(benchmark::State& state) {
+  auto width = static_cast<int32_t>(state.range(0)), height = static_cast<int32_t>(state.range(1));
+  TBitmap picture = Picture(width, height);
+  std::vector<JSAMPLE> rgb(static_cast<size_t>(width) * height * 3);
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* row = picture.ScanLine(y);
+    JSAMPLE* out = rgb.data() + static_cast<size_t>(y) * width * 3;
+    for (int32_t x = 0; x < width; ++x) {
+      out[3 * x] = row[3 * x + 2];
+      out[3 * x + 1] = row[3 * x + 1];
+      out[3 * x + 2] = row[3 * x];
+    }
+  }
+  double cpuStart = SelfCpuSeconds();
+  unsigned long size = 0;
+  for (auto _ : state) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, kQuality, TRUE);
+    cinfo.dct_method = JDCT_FLOAT;
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+      JSAMPROW row = rgb.data() + static_cast<size_t>(cinfo.next_scanline) * width * 3;
+      jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+  }
+  SetRates(state, width, height, SelfCpuSeconds() - cpuStart);
+  state.counters["bytes"] = static_cast<double>(size);
 }
 
 void BM_Cjpeg(benchmark::State& state) {
   auto width = static_cast<int32_t>(state.range(0)), height = static_cast<int32_t>(state.range(1));
   fs::path ppm = Folder() / ("in-" + std::to_string(width) + ".ppm");
   WritePpm(Picture(width, height), ppm);
-  std::string q = std::to_string(kQuality), in = ppm.string(), out = (Folder() / "cjpeg.jpg").string();
-  const char* argv[] = {"cjpeg", "-quality", q.c_str(), "-baseline", "-dct", "float", "-outfile", out.c_str(),
-                        in.c_str(), nullptr};
+  std::string q = std::to_string(kQuality), in = ppm.string();
+  OutputNames names("cjpeg");
   double childCpu = 0;
   for (auto _ : state) {
+    std::string out = names.Next();
+    const char* argv[] = {"cjpeg", "-quality", q.c_str(), "-baseline", "-dct", "float", "-outfile", out.c_str(),
+                          in.c_str(), nullptr};
     pid_t pid;
     int status = 0;
     rusage usage{};
@@ -125,12 +193,13 @@ void BM_Cjpeg(benchmark::State& state) {
     childCpu += CpuSeconds(usage);
   }
   SetRates(state, width, height, childCpu);
-  state.counters["bytes"] = static_cast<double>(fs::file_size(out));
+  state.counters["bytes"] = static_cast<double>(fs::file_size(names.Last()));
 }
 
 }  // namespace
 
 BENCHMARK(BM_TJPEGImage)->Args({6000, 4000})->Args({1024, 768})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Libjpeg)->Args({6000, 4000})->Args({1024, 768})->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cjpeg)->Args({6000, 4000})->Args({1024, 768})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -91,12 +91,25 @@ size_t EncodeRows(Encoder* e, const uint8_t* top, ptrdiff_t rowDistance, uint32_
   e->cinfo.image_width = width;
   e->cinfo.image_height = height;
   e->cinfo.input_components = 3;
+#ifdef JCS_EXTENSIONS
+  // The library reads blue, green, red itself; its colour conversion is the
+  // one of RGB input, so the stream is the same.
+  e->cinfo.in_color_space = JCS_EXT_BGR;
+#else
   e->cinfo.in_color_space = JCS_RGB;
+#endif
   jpeg_set_defaults(&e->cinfo);
   jpeg_set_quality(&e->cinfo, quality, TRUE);
   e->cinfo.dct_method = JDCT_FLOAT;
   jpeg_start_compress(&e->cinfo, TRUE);
 
+#ifdef JCS_EXTENSIONS
+  for (uint32_t y = 0; y < height; ++y) {
+    // libjpeg only reads the rows it is given.
+    JSAMPROW row = const_cast<JSAMPLE*>(top + static_cast<ptrdiff_t>(y) * rowDistance);
+    jpeg_write_scanlines(&e->cinfo, &row, 1);
+  }
+#else
   JSAMPARRAY row = (*e->cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&e->cinfo), JPOOL_IMAGE,
                                                  width * 3, 1);
   for (uint32_t y = 0; y < height; ++y) {
@@ -109,6 +122,7 @@ size_t EncodeRows(Encoder* e, const uint8_t* top, ptrdiff_t rowDistance, uint32_
     }
     jpeg_write_scanlines(&e->cinfo, row, 1);
   }
+#endif
   jpeg_finish_compress(&e->cinfo);
   size_t size = e->outCapacity - e->dest.free_in_buffer;
   jpeg_destroy_compress(&e->cinfo);
