@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,8 @@ struct OptionsCase {
   const char* namingRadio;
   int percentage, maxWidth, maxHeight, quality;
 };
+
+std::ostream& operator<<(std::ostream& os, const OptionsCase& c) { return os << c.what; }
 
 class JobOptionsTest : public ConversionJobTest, public ::testing::WithParamInterface<OptionsCase> {};
 
