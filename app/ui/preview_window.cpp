@@ -146,6 +146,7 @@ void Tprev::PlaceOverMainWindow() {
 }
 
 void Tprev::FormClose() {
+  active_ = false;
   imp_->Picture().Clear();
   imp_->PictureChanged();
 }
@@ -160,7 +161,13 @@ void Tprev::FormDeactivate() { close(); }
 void Tprev::impClick() { close(); }
 
 void Tprev::FocusWindowChanged(QWindow* window) {
-  // No focus window means another application took the focus: the preview stays.
-  if (!isVisible() || !window || window == windowHandle()) return;
-  FormDeactivate();
+  if (!isVisible()) return;
+  if (window == windowHandle()) {
+    active_ = true;
+    return;
+  }
+  // Only a preview that had the focus loses it. A focus change that was still
+  // queued while a large document loaded does not close the new preview, and no
+  // focus window means another application took it: the preview stays.
+  if (window && active_) FormDeactivate();
 }

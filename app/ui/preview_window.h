@@ -93,4 +93,5 @@ class Tprev : public QWidget {
   TPreviewPanel* JqPanel1_;
   TPreviewImage* imp_;
   bool placed_ = false;
+  bool active_ = false;  // the preview has had the focus since it was shown
 };

@@ -160,6 +160,19 @@ TEST_F(PreviewTest, AnotherWindowOfTheProgramTakingTheFocusClosesIt) {
   EXPECT_EQ(prev->imp()->Picture().Graphic(), nullptr);
 }
 
+TEST_F(PreviewTest, AFocusChangeBeforeThePreviewWasActiveLeavesItOpen) {
+  // As when the click that opened it activated the main window while a large
+  // document was still loading: the activation arrives after the showing.
+  SelectDocument("doc.psd", 40, 30);
+  prev->ShowPreview();
+  ASSERT_NE(QGuiApplication::focusWindow(), prev->windowHandle()) << "activation is queued on this platform";
+  emit qGuiApp->focusWindowChanged(main->windowHandle());
+  EXPECT_TRUE(prev->isVisible());
+  QTRY_VERIFY(QGuiApplication::focusWindow() == prev->windowHandle());
+  main->activateWindow();
+  QTRY_VERIFY(!prev->isVisible());
+}
+
 TEST_F(PreviewTest, LoadsTheDocumentAnewAtEveryShowing) {
   SelectDocument("a.psd", 100, 100);
   ShowAndWait();
