@@ -56,7 +56,7 @@ std::vector<std::string> ScanFolderForPsd(const std::string& folder,
   return found;
 }
 
-int ProgressPercent(int done, int total) {
+int ListProgressPercent(int done, int total) {
   if (total <= 0) return 0;
   return static_cast<int>(Round(static_cast<Extended>(done) / total * 100));
 }

@@ -21,7 +21,7 @@ std::vector<std::string> ScanFolderForPsd(const std::string& folder,
                                           const std::function<bool(const std::string&)>& isListed);
 
 // Round(done / total * 100), half to even; 0 when total is 0.
-int ProgressPercent(int done, int total);
+int ListProgressPercent(int done, int total);
 
 // The folder of a file path without its trailing separator, except that a root
 // keeps it ("/" here, "C:\" on Windows).

@@ -477,6 +477,10 @@ void TFrUtama::ConnectHandlers() {
   connect(btn1, &QToolButton::clicked, this, &TFrUtama::btn1Click);
   connect(edprfolder, &QLineEdit::textChanged, this, &TFrUtama::edprfolderChange);
   connect(btnprjdir, &QToolButton::clicked, this, &TFrUtama::btnprjdirClick);
+  connect(btngo, &QToolButton::clicked, this, &TFrUtama::btngoClick);
+  connect(filis, &TDataGrid::CellClick, this, &TFrUtama::filisCellClick);
+  connect(filis, &TDataGrid::CellDblClick, this, &TFrUtama::filisCellDblClick);
+  connect(PreviewImage1, &QAction::triggered, this, &TFrUtama::PreviewImage1Click);
 }
 
 void TFrUtama::CreateForms() {
@@ -485,6 +489,7 @@ void TFrUtama::CreateForms() {
   dlgfolder->AddFolderFiles = [this](const QString& folder) { AddFolderFiles(folder.toStdString()); };
   infoform = new Tinfoform(this);
   prev = new Tprev(this);
+  prev->SelectedPath = [this] { return SelectedPath(); };
   dlgselfolder = new Tdlgselfolder(this);
   dlgselfolder->SetStoreFolderText = [this](const QString& text) { edprfolder->setText(text); };
   dlgselfolder->UpdateStatus = [this] { UpdateStatus(); };

@@ -171,6 +171,17 @@ class TFrUtama : public QWidget {
   void edprfolderChange();
   void btnprjdirClick();
 
+  // The conversion job (conversion_job.cpp).
+  void btngoClick();
+  void PrepareImage();
+  void LoadSourceImage(const std::string& path);
+  // The preview triggers (conversion_job.cpp).
+  void filisCellClick();
+  void filisCellDblClick();
+  void PreviewImage1Click();
+  // The path cell of the grid's selected row; raises the grid's error without one.
+  std::string SelectedPath() const;
+
   void LoadSettings();
   void SaveSettings();
   // The option values as the controls and the state hold them.

@@ -65,7 +65,7 @@ void TFrUtama::HandleDroppedFiles(const QStringList& names) {
       if (IsListed(name)) continue;
       if (!HasPsdExtension(name.toStdString())) continue;
       AppendPath(name);
-      pbaddproggress->SetPercent(ProgressPercent(i + 1, n));
+      pbaddproggress->SetPercent(ListProgressPercent(i + 1, n));
     }
   }
   EndAdding();
@@ -85,7 +85,7 @@ void TFrUtama::btaddfilesClick() {
         OpenDir = FileFolder(files[i].toStdString());
         AppendPath(files[i]);
       }
-      pbaddproggress->SetPercent(ProgressPercent(i + 1, n));
+      pbaddproggress->SetPercent(ListProgressPercent(i + 1, n));
     }
     filis->SelectRow(filis->RowCount() - 1);
     filis->setFocus();
@@ -109,7 +109,7 @@ void TFrUtama::AddFolderFiles(const std::string& path) {
     const int m = static_cast<int>(found.size());
     for (int k = 0; k < m; ++k) {
       AppendPath(QString::fromStdString(found[static_cast<size_t>(k)]));
-      pbaddproggress->SetPercent(ProgressPercent(k + 1, m));
+      pbaddproggress->SetPercent(ListProgressPercent(k + 1, m));
     }
     filis->repaint();
     filis->SelectRow(filis->RowCount() - 1);

@@ -1,3 +1,173 @@
 #include "app/ui/preview_window.h"
 
-Tprev::Tprev(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint) { setObjectName("prev"); }
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+#include <exception>
+
+#include "app/conversion_sizes.h"
+#include "platform/bitmap.h"
+#include "platform/qt/message_boxes.h"
+
+namespace {
+
+constexpr int FormWidth = 229;
+constexpr int FormHeight = 173;
+constexpr int ImageMargin = 4;
+
+// The graphic scaled to width x height for the screen. A 24-bit bitmap is read
+// in place; any other graphic is drawn into a 24-bit bitmap first.
+QImage ScaledForScreen(const TGraphic& graphic, int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  const auto* bitmap = dynamic_cast<const TBitmap*>(&graphic);
+  TBitmap plain;
+  if (!bitmap || bitmap->PixelFormat() != pd24Bit) {
+    plain.SetPixelFormat(pd24Bit);
+    plain.SetSize(graphic.Width(), graphic.Height());
+    plain.Draw(graphic);
+    bitmap = &plain;
+  }
+  const TBitmap& source = *bitmap;
+  QImage view(source.ScanLine(0), source.Width(), source.Height(), static_cast<qsizetype>(source.RowDistance()),
+              QImage::Format_BGR888);
+  return view.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+}  // namespace
+
+TPreviewPanel::TPreviewPanel(QWidget* parent) : QWidget(parent) { setObjectName("JqPanel1"); }
+
+void TPreviewPanel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  QRect r = rect();
+  // A bold border, its shadow, then rings from 161 at the border to 195 in the middle.
+  const QColor border(117, 117, 117), shadow(145, 145, 145);
+  for (int i = 0; i < 2 && r.isValid(); ++i, r.adjust(1, 1, -1, -1)) {
+    painter.setPen(border);
+    painter.drawRect(r.adjusted(0, 0, -1, -1));
+  }
+  painter.setPen(shadow);
+  painter.drawRect(r.adjusted(0, 0, -1, -1));
+  r.adjust(1, 1, -1, -1);
+  int rings = std::max(1, std::min(r.width(), r.height()) / 2);
+  for (int i = 0; i < rings && r.isValid(); ++i, r.adjust(1, 1, -1, -1)) {
+    int v = 161 + (195 - 161) * i / rings;
+    painter.setPen(QColor(v, v, v));
+    painter.drawRect(r.adjusted(0, 0, -1, -1));
+  }
+  if (r.isValid()) painter.fillRect(r, QColor(195, 195, 195));
+}
+
+TPreviewImage::TPreviewImage(QWidget* parent) : QWidget(parent) { setObjectName("imp"); }
+
+TRect TPreviewImage::DrawnRect() const { return PreviewDrawRect(picture_.Width(), picture_.Height(), width(), height()); }
+
+void TPreviewImage::PictureChanged() {
+  drawn_ = QImage();
+  if (const TGraphic* graphic = picture_.Graphic()) {
+    TRect r = DrawnRect();
+    drawn_ = ScaledForScreen(*graphic, r.Width(), r.Height());
+  }
+  update();
+}
+
+void TPreviewImage::paintEvent(QPaintEvent*) {
+  if (drawn_.isNull()) return;
+  TRect r = DrawnRect();
+  QPainter(this).drawImage(QPoint(r.Left, r.Top), drawn_);
+}
+
+void TPreviewImage::mousePressEvent(QMouseEvent* event) {
+  pressed_ = event->button() == Qt::LeftButton;
+}
+
+void TPreviewImage::mouseReleaseEvent(QMouseEvent* event) {
+  bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  pressed_ = false;
+  if (click) emit Click();
+}
+
+Tprev::Tprev(QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Window | Qt::FramelessWindowHint), mainWindow_(mainWindow) {
+  setObjectName("prev");
+  setWindowTitle("  Preview");
+  setFixedSize(FormWidth, FormHeight);
+  QFont font("Arial");
+  font.setPointSize(8);
+  setFont(font);
+  setAutoFillBackground(true);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  setPalette(palette);
+
+  JqPanel1_ = new TPreviewPanel(this);
+  JqPanel1_->setGeometry(0, 0, FormWidth, FormHeight);
+  imp_ = new TPreviewImage(JqPanel1_);
+  imp_->setGeometry(ImageMargin, ImageMargin, PreviewImageWidth, PreviewImageHeight);
+  connect(imp_, &TPreviewImage::Click, this, &Tprev::impClick);
+  connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &Tprev::FocusWindowChanged);
+}
+
+void Tprev::ShowPreview() {
+  if (!isVisible()) {
+    FormShow();
+    if (!placed_) PlaceOverMainWindow();
+    show();
+  }
+  raise();
+  activateWindow();
+}
+
+void Tprev::FormShow() {
+  try {
+    if (SelectedPath) LoadPictureFile(imp_->Picture(), SelectedPath());
+  } catch (const std::exception& error) {
+    imp_->Picture().Clear();
+    imp_->PictureChanged();
+    ShowException(error, mainWindow_);
+    return;
+  }
+  imp_->PictureChanged();
+}
+
+void Tprev::PlaceOverMainWindow() {
+  placed_ = true;
+  if (!mainWindow_) return;
+  QRect main = mainWindow_->frameGeometry();
+  QScreen* screen = mainWindow_->screen() ? mainWindow_->screen() : QGuiApplication::primaryScreen();
+  QRect desktop = screen ? screen->virtualGeometry() : QRect();
+  int left = std::max(main.left() + (main.width() - FormWidth) / 2, desktop.left());
+  int top = std::max(main.top() + (main.height() - FormHeight) / 2, desktop.top());
+  move(left, top);
+}
+
+void Tprev::FormClose() {
+  active_ = false;
+  imp_->Picture().Clear();
+  imp_->PictureChanged();
+}
+
+void Tprev::closeEvent(QCloseEvent* event) {
+  FormClose();
+  QWidget::closeEvent(event);
+}
+
+void Tprev::FormDeactivate() { close(); }
+
+void Tprev::impClick() { close(); }
+
+void Tprev::FocusWindowChanged(QWindow* window) {
+  if (!isVisible()) return;
+  if (window == windowHandle()) {
+    active_ = true;
+    return;
+  }
+  // Only a preview that had the focus loses it. A focus change that was still
+  // queued while a large document loaded does not close the new preview, and no
+  // focus window means another application took it: the preview stays.
+  if (window && active_) FormDeactivate();
+}

@@ -22,13 +22,13 @@ TEST(SourceList, PsdExtensionIsTestedOnTheNameLowerCased) {
 }
 
 TEST(SourceList, ProgressRoundsHalvesToEven) {
-  EXPECT_EQ(ProgressPercent(1, 8), 12);
-  EXPECT_EQ(ProgressPercent(3, 8), 38);
-  EXPECT_EQ(ProgressPercent(5, 8), 62);
-  EXPECT_EQ(ProgressPercent(1, 3), 33);
-  EXPECT_EQ(ProgressPercent(2, 3), 67);
-  EXPECT_EQ(ProgressPercent(8, 8), 100);
-  EXPECT_EQ(ProgressPercent(0, 0), 0);
+  EXPECT_EQ(ListProgressPercent(1, 8), 12);
+  EXPECT_EQ(ListProgressPercent(3, 8), 38);
+  EXPECT_EQ(ListProgressPercent(5, 8), 62);
+  EXPECT_EQ(ListProgressPercent(1, 3), 33);
+  EXPECT_EQ(ListProgressPercent(2, 3), 67);
+  EXPECT_EQ(ListProgressPercent(8, 8), 100);
+  EXPECT_EQ(ListProgressPercent(0, 0), 0);
 }
 
 TEST(SourceList, FileFolderDropsTheSeparatorExceptAtTheRoot) {

@@ -176,3 +176,15 @@ TEST(Bitmap, HugeSizesAreRefusedWithoutAllocating) {
   EXPECT_THROW(b.SetSize(2000000000, 2000000000), EOutOfMemory);
   EXPECT_EQ(b.Width(), 0);
 }
+
+TEST(Bitmap, GrowsFromAZeroWidthOrHeightWithZeroedPixels) {
+  // Height first, then width, as a caller sets the sides one at a time.
+  TBitmap b;
+  b.SetPixelFormat(pd24Bit);
+  b.SetHeight(3);
+  b.SetWidth(2);
+  ASSERT_EQ(b.Width(), 2);
+  ASSERT_EQ(b.Height(), 3);
+  for (int y = 0; y < 3; ++y)
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(b.ScanLine(y)[i], 0);
+}

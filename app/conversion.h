@@ -1,0 +1,42 @@
+#pragma once
+// The conversion of one row of the job: the document decoded through the picture
+// loader, resized or copied into the picture to encode, and written as a JPEG
+// file under its output name. Every bitmap of a row is released when the row
+// ends, also when it fails, so memory does not grow over a long list.
+
+#include <cstdint>
+#include <string>
+
+#include "app/conversion_sizes.h"
+#include "app/output_naming.h"
+#include "platform/bitmap.h"
+
+class TJPEGImage;
+
+// The options of a job, read once when it starts.
+struct TJobOptions {
+  std::string StoreFolder;
+  TNamingOptions Naming;
+  TResizeOptions Resize;
+  int32_t Quality = 90;  // 60 to 100
+};
+
+// Decodes the file through the picture loader (by its extension) into a new
+// 24-bit bitmap: the picture's colours as blue, green, red, whatever depth the
+// reader produced; a fourth byte is not carried over.
+TBitmap LoadSourceBitmap(const std::string& path);
+
+// The picture to encode from a 24-bit source: resampled to TargetSize with the
+// Mitchell kernel and support 30, or, without resizing and at 100 percent, an
+// unfiltered copy.
+TBitmap PrepareResultBitmap(const TBitmap& source, const TResizeOptions& options);
+
+// Saves the JPEG image under its output name and returns the file's path. In
+// naming mode 2 the sub-folder is created first when missing: one level, and a
+// failed creation shows only as the failure to create the file. An existing
+// file is replaced.
+std::string SaveOutputFile(TJPEGImage& jpeg, const std::string& storeFolder, const TOutputName& name,
+                           int32_t namingMode);
+
+// One whole row: rowIndex of rowCount rows. Returns the written file's path.
+std::string ConvertRow(const std::string& sourcePath, int32_t rowIndex, int32_t rowCount, const TJobOptions& options);

@@ -1,0 +1,99 @@
+// The conversion job and the preview triggers of the main window.
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QSlider>
+#include <exception>
+#include <optional>
+
+#include "app/conversion.h"
+#include "app/ui/main_window.h"
+#include "app/ui/preview_window.h"
+#include "platform/jpeg_image.h"
+#include "platform/qt/data_grid.h"
+#include "platform/qt/desktop_services.h"
+#include "platform/qt/edits.h"
+#include "platform/qt/gradient_panel.h"
+#include "platform/qt/image_button.h"
+#include "platform/qt/message_boxes.h"
+#include "platform/qt/progress_bar.h"
+#include "platform/qt/wait_cursor.h"
+
+namespace {
+const QString kPathColumn = "clmnPath";
+}
+
+void TFrUtama::btngoClick() {
+  const std::string storeFolder = edprfolder->text().toStdString();
+  TNamingOptions naming;
+  naming.Prefix = edautopre->text().toStdString();
+  naming.Suffix = edautosuf->text().toStdString();
+  const int32_t quality = tbrjpgq->value();
+  const int32_t count = filis->RowCount();
+
+  // The job state: the progress panel in place of the start button, shown before
+  // the first row starts, and the hourglass.
+  btngo->hide();
+  pnpg->show();
+  gbconv->repaint();
+  std::optional<TWaitCursor> hourglass(std::in_place);
+  auto leaveJobState = [&] {
+    repaint();
+    pnpg->hide();
+    btngo->show();
+    hourglass.reset();
+  };
+
+  try {
+    for (int32_t i = 0; i < count; ++i) {
+      TJPEGImage jpeg;
+      CurrentFile = filis->CellText(kPathColumn, i).toStdString();
+      PrepareImage();
+      naming.NamingMode = NamingMode;
+      naming.CaseOption = cbcase->currentIndex();
+      naming.SpacesOption = cbspace->currentIndex();
+      TOutputName name = BuildOutputName(CurrentFile, i, count, naming);
+      jpeg.Assign(*ResultBitmap);
+      jpeg.SetCompressionQuality(quality);
+      SaveOutputFile(jpeg, storeFolder, name, NamingMode);
+      pbgo->SetPercent(JobProgress(i, count));
+      ResultBitmap.reset();
+    }
+  } catch (const std::exception& error) {
+    ResultBitmap.reset();
+    SourceBitmap.reset();
+    leaveJobState();
+    ShowException(error, this);
+    return;
+  }
+
+  if (AskYesNo("Job finished!\rDo you want to explore the store folder now?", this))
+    OpenFolderInFileManager(edprfolder->text());
+  leaveJobState();
+}
+
+void TFrUtama::PrepareImage() {
+  LoadSourceImage(CurrentFile);
+  TResizeOptions resize{ResizeMode, edperc->value(), edmaimwd->value(), edmaimht->value()};
+  try {
+    ResultBitmap = std::make_unique<TBitmap>(PrepareResultBitmap(*SourceBitmap, resize));
+  } catch (...) {
+    SourceBitmap.reset();
+    throw;
+  }
+  SourceBitmap.reset();
+}
+
+void TFrUtama::LoadSourceImage(const std::string& path) { SourceBitmap = std::make_unique<TBitmap>(LoadSourceBitmap(path)); }
+
+void TFrUtama::filisCellClick() {
+  if (filis->SelectedColumn() == 0) prev->ShowPreview();
+}
+
+void TFrUtama::filisCellDblClick() { prev->ShowPreview(); }
+
+void TFrUtama::PreviewImage1Click() { prev->ShowPreview(); }
+
+std::string TFrUtama::SelectedPath() const { return filis->CellText(kPathColumn, filis->SelectedRow()).toStdString(); }

@@ -1,0 +1,189 @@
+#include "app/conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/exceptions.h"
+#include "platform/jpeg_image.h"
+#include "psd/file_formats.h"
+#include "resample/mitchell_kernel.h"
+#include "resample/reference_resampler.h"
+#include "support/expected_jpeg.h"
+#include "support/psd_writer.h"
+#include "support/temp_home.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using jobref::CjpegOf;
+using jobref::JobData;
+using jobref::ReadBytes;
+using jobref::RenderedPicture;
+
+class ConversionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallFileFormats();
+    store = home.Root() / "store";
+    fs::create_directory(store);
+    options.StoreFolder = store.string();
+  }
+  void TearDown() override { UninstallFileFormats(); }
+
+  // Copies a test document into the temporary home so that output names stay short.
+  std::string Source(const std::string& document, const std::string& folder = "src") {
+    fs::create_directories(home.Root() / folder);
+    fs::path target = home.Root() / folder / (document + ".psd");
+    fs::copy_file(JobData / (document + ".psd"), target, fs::copy_options::overwrite_existing);
+    return target.string();
+  }
+
+  TempHome home;
+  fs::path store;
+  TJobOptions options;
+};
+
+struct RowCase {
+  const char* document;
+  TResizeOptions resize;
+  int32_t namingMode;
+  int32_t quality;
+  TSize expectedSize;
+};
+
+std::ostream& operator<<(std::ostream& os, const RowCase& c) {
+  return os << c.document << ", resize mode " << c.resize.Mode << ", naming mode " << c.namingMode << ", quality "
+            << c.quality;
+}
+
+class RowOutputTest : public ConversionTest, public ::testing::WithParamInterface<RowCase> {};
+
+// The file of a row is byte for byte what cjpeg writes from the expected pixels:
+// the tool's rendering of the document, resized by the plain reference resampler.
+TEST_P(RowOutputTest, IsWhatCjpegWritesFromTheExpectedPixels) {
+  const RowCase& c = GetParam();
+  options.Resize = c.resize;
+  options.Naming.NamingMode = c.namingMode;
+  options.Quality = c.quality;
+  std::string source = Source(c.document);
+
+  std::string written = ConvertRow(source, 2, 12, options);
+
+  TOutputName name = BuildOutputName(source, 2, 12, options.Naming);
+  EXPECT_EQ(written, OutputFilePath(options.StoreFolder, name, c.namingMode));
+  if (c.namingMode == NamingSubFolderByPath) {
+    EXPECT_TRUE(fs::is_directory(store / name.SubFolder));
+  }
+  if (c.namingMode == NamingAutonumber) {
+    EXPECT_EQ(fs::path(written).filename(), "Image 03.jpg");
+  }
+
+  TBitmap expected = RenderedPicture(c.document);
+  if (NeedsResampling(c.resize)) {
+    TBitmap resized;
+    reference::Resample(expected, resized, c.expectedSize.Width, c.expectedSize.Height, MitchellKernel, 30.0f);
+    expected = resized;
+  }
+  ASSERT_EQ((TSize{expected.Width(), expected.Height()}), c.expectedSize);
+  EXPECT_EQ(ReadBytes(written), CjpegOf(expected, c.quality, home.Root()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ColourModes, RowOutputTest,
+    ::testing::Values(
+        RowCase{"rgb8_rle_33x17_im", {rmNone}, NamingTranslatePath, 90, {33, 17}},
+        RowCase{"grey8_rle_64x48_im", {rmPercentage, 50}, NamingAutonumber, 75, {32, 24}},
+        RowCase{"idx7_raw_33x17_im", {rmPixels, 75, 20, 20}, NamingSubFolderByPath, 60, {20, 10}},
+        RowCase{"cmyk8_rle_33x17_im", {rmPercentage, 100}, NamingTranslatePath, 100, {33, 17}},
+        RowCase{"bitmap1_rle_33x17_im", {rmPixels, 75, 100, 100}, NamingAutonumber, 85, {100, 51}},
+        RowCase{"rgba8_rle_64x48_im", {rmNone}, NamingSubFolderByPath, 90, {64, 48}}));
+
+TEST_F(ConversionTest, AnExtremeAspectRatioGivesOneRowNotAnEmptyFile) {
+  // 300 x 2 at a maximum width of 10: the height follows as 2 x 10 div 300 = 0.
+  std::vector<uint8_t> rgb(300 * 2 * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 7);
+  std::string source = (home.Root() / "strip.psd").string();
+  psdwriter::WriteFile(source, psdwriter::Encode(psdwriter::RgbDocument(300, 2, rgb, true)));
+  options.Resize = {rmPixels, 75, 10, 768};
+  options.Naming.NamingMode = NamingAutonumber;
+
+  std::string written = ConvertRow(source, 0, 1, options);
+
+  TBitmap strip;
+  strip.SetPixelFormat(pd24Bit);
+  strip.SetSize(300, 2);
+  for (int32_t y = 0; y < 2; ++y)
+    for (int32_t x = 0; x < 300; ++x)
+      for (int c = 0; c < 3; ++c) strip.ScanLine(y)[3 * x + 2 - c] = rgb[3 * (y * 300 + x) + c];
+  TBitmap expected;
+  reference::Resample(strip, expected, 10, 1, MitchellKernel, 30.0f);
+  EXPECT_EQ(ReadBytes(written), CjpegOf(expected, options.Quality, home.Root()));
+}
+
+TEST_F(ConversionTest, NoResizeAndHundredPercentCopyTheDecodedPixels) {
+  TBitmap decoded = LoadSourceBitmap(Source("rgb8_rle_33x17_im"));
+  for (TResizeOptions resize : {TResizeOptions{rmNone}, TResizeOptions{rmPercentage, 100}}) {
+    TBitmap result = PrepareResultBitmap(decoded, resize);
+    EXPECT_EQ(result.PixelFormat(), pd24Bit);
+    EXPECT_TRUE(result.SharesPixelsWith(decoded)) << "a copy, not a filtered picture";
+  }
+}
+
+TEST_F(ConversionTest, CaseOptionTwoGivesAnUpperCaseExtension) {
+  options.Naming.NamingMode = NamingAutonumber;
+  options.Naming.CaseOption = 2;
+  EXPECT_EQ(fs::path(ConvertRow(Source("rgb8_rle_33x17_im"), 0, 1, options)).filename(), "IMAGE 1.JPG");
+  options.Naming.CaseOption = 1;
+  EXPECT_EQ(fs::path(ConvertRow(Source("rgb8_rle_33x17_im"), 0, 1, options)).filename(), "image 1.jpg");
+}
+
+TEST_F(ConversionTest, ALaterRowWithTheSameNameReplacesTheFile) {
+  options.Naming.NamingMode = NamingSubFolderByPath;
+  // Same folder, same stem, different extensions: both rows name one file.
+  std::string first = Source("rgb8_rle_33x17_im", "same");
+  fs::path second = home.Root() / "same" / "rgb8_rle_33x17_im.pdd";
+  fs::copy_file(JobData / "grey8_rle_64x48_im.psd", second);
+  std::string a = ConvertRow(first, 0, 2, options);
+  std::string b = ConvertRow(second.string(), 1, 2, options);
+  ASSERT_EQ(a, b);
+  EXPECT_EQ(ReadBytes(b), CjpegOf(RenderedPicture("grey8_rle_64x48_im"), options.Quality, home.Root()));
+}
+
+TEST_F(ConversionTest, ASubFolderIsCreatedOneLevelOnly) {
+  options.Naming.NamingMode = NamingSubFolderByPath;
+  std::string source = Source("rgb8_rle_33x17_im", "deep/er");
+  TOutputName name = BuildOutputName(source, 0, 1, options.Naming);
+  EXPECT_FALSE(fs::exists(store / name.SubFolder));
+  ConvertRow(source, 0, 1, options);
+  EXPECT_TRUE(fs::is_regular_file(store / name.SubFolder / (name.BaseName + name.Extension)));
+
+  // A store folder that does not exist is not created: the file cannot be.
+  options.StoreFolder = (home.Root() / "missing").string();
+  try {
+    ConvertRow(source, 0, 1, options);
+    FAIL() << "the row was written";
+  } catch (const EFCreateError& e) {
+    std::string path = OutputFilePath(options.StoreFolder, name, NamingSubFolderByPath);
+    EXPECT_EQ(e.Message().rfind("Cannot create file \"" + path + "\". ", 0), 0u) << e.Message();
+  }
+  EXPECT_FALSE(fs::exists(home.Root() / "missing"));
+}
+
+TEST_F(ConversionTest, ARowThatCannotBeDecodedWritesNothing) {
+  std::string source = (home.Root() / "broken.psd").string();
+  std::ofstream(source, std::ios::binary) << "8BPS but nothing else";
+  options.Naming.NamingMode = NamingAutonumber;
+  EXPECT_THROW(ConvertRow(source, 0, 1, options), Exception);
+  EXPECT_TRUE(fs::is_empty(store));
+  EXPECT_THROW(ConvertRow((home.Root() / "nothing.psd").string(), 0, 1, options), EFOpenError);
+  EXPECT_THROW(ConvertRow((home.Root() / "notes.txt").string(), 0, 1, options), EInvalidGraphic);
+  EXPECT_TRUE(fs::is_empty(store));
+}
+
+}  // namespace

@@ -1,0 +1,362 @@
+// The conversion job and the preview triggers, driven through the real main window.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+#include <QUrl>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/conversion_sizes.h"
+#include "app/output_naming.h"
+#include "app/ui/main_window.h"
+#include "app/ui/preview_window.h"
+#include "platform/qt/data_grid.h"
+#include "platform/qt/desktop_services.h"
+#include "platform/qt/edits.h"
+#include "platform/qt/gradient_panel.h"
+#include "platform/qt/image_button.h"
+#include "platform/qt/message_boxes.h"
+#include "platform/qt/progress_bar.h"
+#include "psd/file_formats.h"
+#include "resample/mitchell_kernel.h"
+#include "resample/reference_resampler.h"
+#include "support/expected_jpeg.h"
+#include "support/temp_home.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kFinished = "Job finished!\rDo you want to explore the store folder now?";
+
+// What the window shows at a moment of the job.
+struct JobLook {
+  bool startButtonVisible;
+  bool progressPanelVisible;
+  bool hourglass;
+  friend bool operator==(const JobLook&, const JobLook&) = default;
+};
+
+class ConversionJobTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallFileFormats();
+    SetQuestionHook([this](const QString& q) {
+      questions << q;
+      looksAtQuestion.push_back(Look());
+      return answerYes;
+    });
+    SetErrorBoxHook([this](const QString& text) {
+      errors << text;
+      looksAtError.push_back(Look());
+    });
+    SetOpenUrlHook([this](const QUrl& url) { opened << url; });
+    store = home.Root() / "store";
+    fs::create_directory(store);
+
+    window = std::make_unique<TFrUtama>();
+    window->FormCreate();
+    window->CreateForms();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->edprfolder->setText(QString::fromStdString(store.string()));
+    QObject::connect(window->pbgo, &QProgressBar::valueChanged, [this](int value) {
+      progress.push_back(value);
+      looksAtProgress.push_back(Look());
+    });
+  }
+  void TearDown() override {
+    window.reset();
+    SetQuestionHook(nullptr);
+    SetErrorBoxHook(nullptr);
+    SetOpenUrlHook(nullptr);
+    UninstallFileFormats();
+  }
+
+  JobLook Look() const {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return {window->btngo->isVisible(), window->pnpg->isVisible(), cursor && cursor->shape() == Qt::WaitCursor};
+  }
+
+  // Copies a test document to folder/name (name without ".psd" gets the document's own).
+  std::string Document(const std::string& document, const std::string& relative) {
+    fs::path target = home.Root() / relative;
+    fs::create_directories(target.parent_path());
+    fs::copy_file(jobref::JobData / (document + ".psd"), target, fs::copy_options::overwrite_existing);
+    return target.string();
+  }
+
+  void List(const std::vector<std::string>& paths) {
+    QStringList names;
+    for (const std::string& p : paths) names << QString::fromStdString(p);
+    window->HandleDroppedFiles(names);
+    ASSERT_EQ(window->filis->RowCount(), static_cast<int>(paths.size()));
+  }
+
+  // Shows the options page and clicks the start button.
+  void Start() {
+    window->btnGotoConvertClick();
+    ASSERT_TRUE(window->btngo->isVisible());
+    ASSERT_TRUE(window->btngo->isEnabled());
+    QTest::mouseClick(window->btngo, Qt::LeftButton);
+  }
+
+  TOutputName NameOf(const std::string& path, int row, int count) const {
+    TNamingOptions naming;
+    naming.NamingMode = window->NamingMode;
+    naming.Prefix = window->edautopre->text().toStdString();
+    naming.Suffix = window->edautosuf->text().toStdString();
+    naming.CaseOption = window->cbcase->currentIndex();
+    naming.SpacesOption = window->cbspace->currentIndex();
+    return BuildOutputName(path, row, count, naming);
+  }
+  fs::path OutputOf(const std::string& path, int row, int count) const {
+    return OutputFilePath(store.string(), NameOf(path, row, count), window->NamingMode);
+  }
+
+  void ExpectIdle() {
+    EXPECT_EQ(Look(), (JobLook{true, false, false}));
+    EXPECT_EQ(window->SourceBitmap, nullptr);
+    EXPECT_EQ(window->ResultBitmap, nullptr);
+  }
+
+  TempHome home;
+  fs::path store;
+  std::unique_ptr<TFrUtama> window;
+  bool answerYes = false;
+  QStringList questions, errors;
+  QList<QUrl> opened;
+  std::vector<int> progress;
+  std::vector<JobLook> looksAtProgress, looksAtQuestion, looksAtError;
+};
+
+// ---- the job over the options --------------------------------------------------
+
+struct OptionsCase {
+  const char* what;
+  const char* resizeRadio;
+  const char* namingRadio;
+  int percentage, maxWidth, maxHeight, quality;
+};
+
+std::ostream& operator<<(std::ostream& os, const OptionsCase& c) { return os << c.what; }
+
+class JobOptionsTest : public ConversionJobTest, public ::testing::WithParamInterface<OptionsCase> {};
+
+TEST_P(JobOptionsTest, WritesEveryRowAsCjpegWritesItsExpectedPixels) {
+  const OptionsCase& c = GetParam();
+  window->findChild<QRadioButton*>(c.resizeRadio)->setChecked(true);
+  window->findChild<QRadioButton*>(c.namingRadio)->setChecked(true);
+  window->edperc->setValue(c.percentage);
+  window->edmaimwd->setValue(c.maxWidth);
+  window->edmaimht->setValue(c.maxHeight);
+  window->tbrjpgq->setValue(c.quality);
+  const std::vector<std::string> documents = {"rgb8_rle_33x17_im", "grey8_rle_64x48_im", "cmyk8_rle_33x17_im"};
+  std::vector<std::string> paths;
+  for (const std::string& d : documents) paths.push_back(Document(d, "src/set " + d.substr(0, 4) + "/" + d + ".psd"));
+  List(paths);
+
+  Start();
+
+  ASSERT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+  for (size_t i = 0; i < documents.size(); ++i) {
+    SCOPED_TRACE(documents[i]);
+    TBitmap expected = jobref::RenderedPicture(documents[i]);
+    TResizeOptions resize{window->ResizeMode, c.percentage, c.maxWidth, c.maxHeight};
+    if (NeedsResampling(resize)) {
+      TSize size = TargetSize(expected.Width(), expected.Height(), resize);
+      TBitmap resized;
+      reference::Resample(expected, resized, size.Width, size.Height, MitchellKernel, 30.0f);
+      expected = resized;
+    }
+    fs::path output = OutputOf(paths[i], static_cast<int>(i), static_cast<int>(documents.size()));
+    EXPECT_EQ(jobref::ReadBytes(output), jobref::CjpegOf(expected, c.quality, home.Root())) << output;
+  }
+  EXPECT_EQ(questions, QStringList{kFinished});
+  ExpectIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ResizeAndNaming, JobOptionsTest,
+    ::testing::Values(OptionsCase{"no resize, translated path", "rbrzno", "rbnamedef", 75, 1024, 768, 90},
+                      OptionsCase{"percentage, autonumber", "rbrzperc", "rbnameauto", 50, 1024, 768, 70},
+                      OptionsCase{"pixels, sub-folder by path", "rbrzpx", "rbgroup", 75, 20, 20, 100}),
+    [](const auto& info) { return std::string(info.param.resizeRadio) + "_" + info.param.namingRadio; });
+
+// ---- progress and the job state --------------------------------------------------
+
+TEST_F(ConversionJobTest, ProgressRoundsHalvesToEvenWhileTheJobStateShows) {
+  window->rbnameauto->setChecked(true);
+  const struct {
+    int rows;
+    std::vector<int> values;
+  } cases[] = {{3, {33, 67, 100}}, {8, {12, 25, 38, 50, 62, 75, 88, 100}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    window->btnGotoListClick();
+    window->filis->ClearRows();
+    std::vector<std::string> paths;
+    for (int i = 0; i < c.rows; ++i)
+      paths.push_back(Document("rgb8_rle_33x17_im", "p" + std::to_string(c.rows) + "/d" + std::to_string(i) + ".psd"));
+    List(paths);
+    progress.clear();
+    looksAtProgress.clear();
+    looksAtQuestion.clear();
+
+    Start();
+
+    EXPECT_EQ(progress, c.values);
+    for (const JobLook& look : looksAtProgress) EXPECT_EQ(look, (JobLook{false, true, true}));
+    ASSERT_EQ(looksAtQuestion.size(), 1u);
+    EXPECT_EQ(looksAtQuestion[0], (JobLook{false, true, true})) << "the question comes in the job state";
+    ExpectIdle();
+  }
+}
+
+TEST_F(ConversionJobTest, YesOpensTheStoreFolderAndNoDoesNothing) {
+  window->rbnameauto->setChecked(true);
+  List({Document("rgb8_rle_33x17_im", "a/x.psd")});
+  Start();
+  EXPECT_TRUE(opened.isEmpty());
+  answerYes = true;
+  Start();
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(store.string())));
+  EXPECT_EQ(questions, (QStringList{kFinished, kFinished}));
+}
+
+// ---- failures ---------------------------------------------------------------------
+
+TEST_F(ConversionJobTest, TheThirdOfFiveRowsFailingEndsTheJobAndKeepsTheFirstTwo) {
+  window->rbnameauto->setChecked(true);
+  std::vector<std::string> paths;
+  for (int i = 0; i < 5; ++i) paths.push_back(Document("rgb8_rle_33x17_im", "five/d" + std::to_string(i) + ".psd"));
+  // A damaged signature.
+  std::fstream(paths[2], std::ios::binary | std::ios::in | std::ios::out).seekp(3).put('X');
+  List(paths);
+
+  Start();
+
+  EXPECT_EQ(errors, QStringList{"Cannot load image. Invalid or unexpected PSD or PDD image format."});
+  ASSERT_EQ(looksAtError.size(), 1u);
+  EXPECT_EQ(looksAtError[0], (JobLook{true, false, false})) << "the job state is left before the error box";
+  EXPECT_TRUE(questions.isEmpty());
+  EXPECT_EQ(progress, (std::vector<int>{20, 40}));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(fs::exists(OutputOf(paths[i], i, 5)), i < 2) << i;
+  ExpectIdle();
+}
+
+TEST_F(ConversionJobTest, AStoreFolderThatDoesNotExistFailsTheFirstRow) {
+  window->rbnameauto->setChecked(true);
+  fs::path missing = home.Root() / "no such folder";
+  window->edprfolder->setText(QString::fromStdString(missing.string()));
+  List({Document("rgb8_rle_33x17_im", "m/a.psd"), Document("rgb8_rle_33x17_im", "m/b.psd")});
+
+  Start();
+
+  ASSERT_EQ(errors.size(), 1);
+  std::string path = (missing / "Image 1.jpg").string();
+  EXPECT_EQ(errors[0].toStdString(), "Cannot create file \"" + path + "\". No such file or directory.");
+  EXPECT_TRUE(questions.isEmpty());
+  EXPECT_FALSE(fs::exists(missing));
+  ExpectIdle();
+}
+
+// ---- names ----------------------------------------------------------------------
+
+TEST_F(ConversionJobTest, CaseOptionTwoGivesUpperCaseExtensions) {
+  window->rbnameauto->setChecked(true);
+  window->cbcase->setCurrentIndex(2);
+  List({Document("rgb8_rle_33x17_im", "c/a.psd"), Document("grey8_rle_64x48_im", "c/b.psd")});
+  Start();
+  EXPECT_TRUE(fs::is_regular_file(store / "IMAGE 1.JPG"));
+  EXPECT_TRUE(fs::is_regular_file(store / "IMAGE 2.JPG"));
+  window->cbcase->setCurrentIndex(1);
+  Start();
+  EXPECT_TRUE(fs::is_regular_file(store / "image 1.jpg"));
+}
+
+TEST_F(ConversionJobTest, TwoRowsWithOneOutputNameLeaveTheSecondRowsFile) {
+  // "a b/c.psd" and "a/b c.psd" both translate to "... a b c".
+  std::string first = Document("rgb8_rle_33x17_im", "a b/c.psd");
+  std::string second = Document("grey8_rle_64x48_im", "a/b c.psd");
+  List({first, second});
+  ASSERT_EQ(OutputOf(first, 0, 2), OutputOf(second, 1, 2));
+
+  Start();
+
+  EXPECT_EQ(questions, QStringList{kFinished});
+  EXPECT_EQ(jobref::ReadBytes(OutputOf(second, 1, 2)),
+            jobref::CjpegOf(jobref::RenderedPicture("grey8_rle_64x48_im"), 90, home.Root()));
+}
+
+// ---- preview triggers ---------------------------------------------------------------
+
+class PreviewTriggerTest : public ConversionJobTest {
+ protected:
+  void SetUp() override {
+    ConversionJobTest::SetUp();
+    rows = {Document("rgb8_rle_33x17_im", "t/wide.psd"), Document("grey8_rle_64x48_im", "t/grey.psd")};
+    List(rows);
+  }
+  QPoint CellCentre(int column, int row) const {
+    return window->filis->visualRect(window->filis->model()->index(row, column)).center();
+  }
+  void Click(int column, int row) {
+    QTest::mouseClick(window->filis->viewport(), Qt::LeftButton, {}, CellCentre(column, row));
+  }
+  // As the platform delivers one: a click, then the second press as a double click.
+  void DoubleClick(int column, int row) {
+    Click(column, row);
+    QTest::mouseDClick(window->filis->viewport(), Qt::LeftButton, {}, CellCentre(column, row));
+  }
+  int ShownWidth() const { return window->prev->imp()->Picture().Width(); }
+
+  std::vector<std::string> rows;
+};
+
+TEST_F(PreviewTriggerTest, ASingleClickOpensOnlyFromTheNumberColumn) {
+  Click(1, 0);
+  EXPECT_FALSE(window->prev->isVisible());
+  Click(0, 0);
+  ASSERT_TRUE(window->prev->isVisible());
+  EXPECT_EQ(ShownWidth(), 33);
+
+  // Clicking into the main window closes it; the other row's number opens that row.
+  window->activateWindow();
+  QTRY_VERIFY(!window->prev->isVisible());
+  Click(0, 1);
+  ASSERT_TRUE(window->prev->isVisible());
+  EXPECT_EQ(ShownWidth(), 64);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+}
+
+TEST_F(PreviewTriggerTest, ADoubleClickOpensFromAnyColumn) {
+  for (int column : {1, 0}) {
+    SCOPED_TRACE(column);
+    DoubleClick(column, 1);
+    ASSERT_TRUE(window->prev->isVisible());
+    EXPECT_EQ(ShownWidth(), 64);
+    window->prev->close();
+  }
+}
+
+TEST_F(PreviewTriggerTest, ThePopupEntryShowsTheSelectedRow) {
+  window->filis->SelectRow(1);
+  window->PreviewImage1->trigger();
+  ASSERT_TRUE(window->prev->isVisible());
+  EXPECT_EQ(ShownWidth(), 64);
+}
+
+}  // namespace
