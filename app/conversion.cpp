@@ -41,6 +41,7 @@ TBitmap PrepareResultBitmap(const TBitmap& source, const TResizeOptions& options
 
 std::string SaveOutputFile(TJPEGImage& jpeg, const std::string& storeFolder, const TOutputName& name,
                            int32_t namingMode) {
+  CheckOutputName(storeFolder, name, namingMode);
   if (namingMode == NamingSubFolderByPath) {
     std::string folder = OutputFolder(storeFolder, name, namingMode);
     if (!DirectoryExists(folder)) CreateDir(folder);
