@@ -29,6 +29,8 @@
 #include "platform/qt/gradient_panel.h"
 #include "platform/qt/image_button.h"
 #include "platform/qt/message_boxes.h"
+#include "platform/qt/native_paths.h"
+#include "platform/qt/open_dialog.h"
 #include "platform/qt/popup_menu.h"
 #include "platform/qt/progress_bar.h"
 #include "platform/qt/single_instance.h"
@@ -252,7 +254,7 @@ void TFrUtama::BuildListPage() {
   RemovefromList1->setObjectName("RemovefromList1");
   filis->SetPopupMenu(pmgrid);
 
-  ofi = new QFileDialog(this, "Add File(s)");
+  ofi = new TOpenDialog(this, "Add File(s)");
   ofi->setObjectName("ofi");
   ofi->setOption(QFileDialog::DontUseNativeDialog);
   ofi->setOption(QFileDialog::HideNameFilterDetails);
@@ -486,12 +488,13 @@ void TFrUtama::ConnectHandlers() {
 void TFrUtama::CreateForms() {
   dlgfolder = new Tdlgfolder(this);
   dlgfolder->RepaintMain = [this] { repaint(); };
-  dlgfolder->AddFolderFiles = [this](const QString& folder) { AddFolderFiles(folder.toStdString()); };
+  // The trees show Qt's text; the folder's bytes are looked up on disk.
+  dlgfolder->AddFolderFiles = [this](const QString& folder) { AddFolderFiles(NativePath(folder)); };
   infoform = new Tinfoform(this);
   prev = new Tprev(this);
   prev->SelectedPath = [this] { return SelectedPath(); };
   dlgselfolder = new Tdlgselfolder(this);
-  dlgselfolder->SetStoreFolderText = [this](const QString& text) { edprfolder->setText(text); };
+  dlgselfolder->SetStoreFolderText = [this](const QString& text) { SetStoreFolderPath(NativePath(text)); };
   dlgselfolder->UpdateStatus = [this] { UpdateStatus(); };
 }
 
@@ -573,36 +576,35 @@ void TFrUtama::btnjqClick() {
 
 // ---- drops ---------------------------------------------------------------------
 
-QStringList DroppedNames(const QMimeData* data) {
-  QStringList names;
+std::vector<std::string> DroppedNames(const QMimeData* data) {
+  std::vector<std::string> names;
   if (!data) return names;
   for (const QUrl& url : data->urls()) {
-    if (!url.isLocalFile()) continue;
-    QString name = url.toLocalFile();
+    std::string name = NativeLocalFile(url);
     // A folder may come with a trailing separator; its name is the folder's own.
-    while (name.size() > 1 && name.endsWith('/')) name.chop(1);
-    if (!name.isEmpty()) names << name;
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    if (!name.empty()) names.push_back(std::move(name));
   }
   return names;
 }
 
 void TFrUtama::dragEnterEvent(QDragEnterEvent* event) {
-  if (DropsAccepted() && !DroppedNames(event->mimeData()).isEmpty())
+  if (DropsAccepted() && !DroppedNames(event->mimeData()).empty())
     event->acceptProposedAction();
   else
     event->ignore();
 }
 
 void TFrUtama::dragMoveEvent(QDragMoveEvent* event) {
-  if (DropsAccepted() && !DroppedNames(event->mimeData()).isEmpty())
+  if (DropsAccepted() && !DroppedNames(event->mimeData()).empty())
     event->acceptProposedAction();
   else
     event->ignore();
 }
 
 void TFrUtama::dropEvent(QDropEvent* event) {
-  const QStringList names = DroppedNames(event->mimeData());
-  if (!DropsAccepted() || names.isEmpty()) {
+  const std::vector<std::string> names = DroppedNames(event->mimeData());
+  if (!DropsAccepted() || names.empty()) {
     event->ignore();
     return;
   }

@@ -26,6 +26,10 @@ struct TUnits {
 
 int RunProgram(int argc, char** argv) {
   TUnits units;
+  // The command line as the system gave it, before Qt takes its own options out;
+  // Qt's decoded copies would lose a file name that is not UTF-8.
+  QByteArrayList commandLine;
+  for (int i = 0; i < argc; ++i) commandLine << QByteArray(argv[i]);
   QApplication app(argc, argv);
   QApplication::setApplicationName("Vantrell");
   QApplication::setApplicationDisplayName("Vantrell");
@@ -33,8 +37,7 @@ int RunProgram(int argc, char** argv) {
   // The main window is read first; the single-instance check is the last step of
   // reading it, so a later start never runs FormCreate and never shows a window.
   auto FrUtama = std::make_unique<TFrUtama>();
-  if (!FrUtama->wrncOnlyOnce->Check(QCoreApplication::applicationFilePath(), QCoreApplication::arguments()))
-    return 0;
+  if (!FrUtama->wrncOnlyOnce->Check(QCoreApplication::applicationFilePath(), commandLine)) return 0;
   FrUtama->FormCreate();
   FrUtama->CreateForms();
   FrUtama->show();
