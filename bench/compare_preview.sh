@@ -3,21 +3,30 @@
 # processes timed by /usr/bin/time, medians of wall time and peak resident size,
 # and their ratios. Needs the release build. Runs one big process at a time.
 #
-#   bench/compare_preview.sh [SIDE] [RUNS]     (default 30000 and 3)
+#   bench/compare_preview.sh [SIDE | DOCUMENT] [RUNS]     (default 30000 and 3)
+# SIDE writes a square document first; DOCUMENT is a square document written earlier
+# by preview_bench --write-document.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-side=${1:-30000}
+arg=${1:-30000}
 runs=${2:-3}
 bench=build/release/bench/preview_bench
 [ -x "$bench" ] || { echo "build the release preset first: $bench is missing" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$bench" --write-document="$work/doc.psd" "$side"
-echo "document ${side} x ${side}, $(du -h "$work/doc.psd" | cut -f1) on disk; 24-bit picture $(awk -v s="$side" 'BEGIN { printf "%.2f GB", 3 * s * s / 1e9 }')"
+if [ -f "$arg" ]; then
+  doc=$arg
+  side=$("$bench" decode "$doc" | cut -d' ' -f1)
+else
+  doc=$work/doc.psd
+  side=$arg
+  "$bench" --write-document="$doc" "$side"
+fi
+echo "document ${side} x ${side}, $(du -h "$doc" | cut -f1) on disk; 24-bit picture $(awk -v s="$side" 'BEGIN { printf "%.2f GB", 3 * s * s / 1e9 }')"
 
 for ((i = 1; i <= runs; i++)); do
   for mode in decode preview; do
-    /usr/bin/time -o "$work/$mode.$i" -f "%e %M" "$bench" "$mode" "$work/doc.psd" >/dev/null
+    /usr/bin/time -o "$work/$mode.$i" -f "%e %M" "$bench" "$mode" "$doc" >/dev/null
     echo "run $i $mode: $(cat "$work/$mode.$i") (s, kB)   load $(cut -d' ' -f1-3 /proc/loadavg)"
   done
 done
