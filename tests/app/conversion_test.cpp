@@ -194,6 +194,25 @@ TEST_F(ConversionTest, ARowThatCannotBeDecodedWritesNothing) {
   EXPECT_TRUE(fs::is_empty(store));
 }
 
+TEST_F(ConversionTest, ADocumentOfNoAreaFailsItsRowAndWritesNothing) {
+  options.Naming.NamingMode = NamingAutonumber;
+  fs::path output = store / "Image 1.jpg";
+  std::ofstream(output, std::ios::binary) << "an earlier output";
+  for (auto [width, height] : {std::pair{0u, 17u}, std::pair{33u, 0u}}) {
+    std::string source = (home.Root() / "flat.psd").string();
+    psdwriter::WriteFile(source, psdwriter::Encode(psdwriter::RgbDocument(width, height, {}, true)));
+    try {
+      ConvertRow(source, 0, 1, options);
+      ADD_FAILURE() << width << " x " << height << " was converted";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_EQ(e.Message(), "Cannot load image. Invalid or unexpected PSD or PDD image format.");
+    }
+    EXPECT_EQ(ReadBytes(output), (std::vector<uint8_t>{'a', 'n', ' ', 'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ', 'o',
+                                                       'u', 't', 'p', 'u', 't'}));
+    EXPECT_EQ(FolderEntries(store), std::vector<std::string>{"Image 1.jpg"});
+  }
+}
+
 // A row killed while its file is being made: the child converts a document large
 // enough to take a while to encode and is killed at the first change it makes in
 // the store folder.

@@ -276,6 +276,21 @@ TEST_F(ConversionJobTest, AStoreFolderThatDoesNotExistFailsTheFirstRow) {
   ExpectIdle();
 }
 
+TEST_F(ConversionJobTest, ADocumentOfNoAreaFailsItsRowAndWritesNoFile) {
+  window->rbnameauto->setChecked(true);
+  std::string empty = (home.Root() / "z/empty.psd").string();
+  fs::create_directories(home.Root() / "z");
+  psdwriter::WriteFile(empty, psdwriter::Encode(psdwriter::RgbDocument(40, 0, {}, false)));
+  List({Document("rgb8_rle_33x17_im", "z/a.psd"), empty, Document("rgb8_rle_33x17_im", "z/c.psd")});
+
+  Start();
+
+  EXPECT_EQ(errors, QStringList{"Cannot load image. Invalid or unexpected PSD or PDD image format."});
+  EXPECT_TRUE(questions.isEmpty());
+  EXPECT_EQ(FolderEntries(store), std::vector<std::string>{"Image 1.jpg"});
+  ExpectIdle();
+}
+
 TEST_F(ConversionJobTest, AWriteCutShortKeepsEveryEarlierOutput) {
   window->rbnameauto->setChecked(true);
   std::vector<std::string> paths = {Document("rgb8_rle_33x17_im", "w/a.psd"), Document("grey8_rle_64x48_im", "w/b.psd")};
