@@ -132,7 +132,7 @@ TEST(PsdStreamedDecoding, WellFormedDocumentsOfEveryColourModel) {
 }
 
 TEST(PsdStreamedDecoding, DataLargerThanTheReadBuffers) {
-  // Planes of 630 kB each: every plane's buffer is refilled several times, and
+  // Planes of 630 kB each, more than a plane's read buffer holds: it is refilled, and
   // headers and literal runs straddle the refills.
   const uint32_t width = 900, height = 700;
   PsdDocument packedDoc = MakeDocument(3, 3, 8, width, height, 1);
