@@ -39,7 +39,7 @@ median() { sort -n -k"$2" "$1" | awk -v k="$2" '{ v[NR] = $k } END { print (NR %
 
 echo "Vantrell row, $magick (MAGICK_THREAD_LIMIT=1) and cjpeg, ${width}x${height}, quality $quality, median of $runs runs"
 echo "24-bit picture: $picture_mb MB; processors: $(nproc); tiers here: ${tiers[*]}"
-printf '%-8s %-9s %-5s %-8s %8s %8s %6s %8s %8s\n' document resize cpus tier seconds peak_MB xpict x_cjpeg x_magick
+printf '%-8s %-9s %-5s %-8s %8s %8s %6s %8s %8s %8s\n' document resize cpus tier seconds peak_MB xpict x_cjpeg x_cj_job x_magick
 
 for doc in rgb8 rgb16 cmyk8 cmyk16; do
   model=${doc%%[0-9]*}
@@ -66,6 +66,9 @@ for doc in rgb8 rgb16 cmyk8 cmyk16; do
     names+=(magick)
     cmds+=("env MAGICK_THREAD_LIMIT=1 $magick $psd[0] ${filter[*]} -quality $quality -sampling-factor 2x2,1x1,1x1 -define jpeg:dct-method=float -define jpeg:optimize-coding=false $work/magick.jpg")
     if [ "$resize" = none ]; then
+      # What a process of the program costs before it converts anything.
+      names+=("start-up all -")
+      cmds+=("$row --start-up")
       names+=(cjpeg)
       cmds+=("cjpeg -quality $quality -dct float -outfile $work/cjpeg.jpg $work/$doc.ppm")
     fi
@@ -79,22 +82,29 @@ for doc in rgb8 rgb16 cmyk8 cmyk16; do
     done
     load_after=$(cut -d' ' -f1-3 /proc/loadavg)
     magick_i=$((${#cmds[@]} - 1))
-    [ "$resize" = none ] && magick_i=$((${#cmds[@]} - 2))
+    [ "$resize" = none ] && magick_i=$((${#cmds[@]} - 3))
     magick_s=$(median "$work/t.$magick_i" 1)
     cjpeg_s=""
-    [ "$resize" = none ] && cjpeg_s=$(median "$work/t.$((${#cmds[@]} - 1))" 1)
+    start_s=""
+    if [ "$resize" = none ]; then
+      cjpeg_s=$(median "$work/t.$((${#cmds[@]} - 1))" 1)
+      start_s=$(median "$work/t.$((${#cmds[@]} - 2))" 1)
+    fi
     for i in "${!cmds[@]}"; do
       s=$(median "$work/t.$i" 1)
       kb=$(median "$work/t.$i" 2)
-      read -r who cpus tier <<<"${names[$i]} - -"
+      read -r who cpus tier _ <<<"${names[$i]} - - -"
       [ "$who" = v ] && who=vantrell
-      [ "$who" != vantrell ] && { cpus=1; tier=-; }
+      [ "$who" = magick ] || [ "$who" = cjpeg ] && { cpus=1; tier=-; }
       awk -v d="$doc" -v rs="$resize" -v c="$cpus" -v t="$tier" -v s="$s" -v kb="$kb" -v p="$picture_mb" \
-          -v cj="$cjpeg_s" -v m="$magick_s" -v who="$who" 'BEGIN {
+          -v cj="$cjpeg_s" -v st="$start_s" -v m="$magick_s" -v who="$who" 'BEGIN {
         mb = kb * 1024 / 1e6
         xc = (cj == "") ? "-" : sprintf("%.2f", s / cj)
+        # Inside a job the process is already running: the row without the start-up.
+        xj = (cj == "" || who != "vantrell") ? "-" : sprintf("%.2f", (s - st) / cj)
         label = (who == "vantrell") ? d : who
-        printf "%-8s %-9s %-5s %-8s %8.3f %8.1f %6.2f %8s %8.2f\n", label, rs, c, t, s, mb, mb / p, xc, s / m
+        if (who == "start-up") t = "-"
+        printf "%-8s %-9s %-5s %-8s %8.3f %8.1f %6.2f %8s %8s %8.2f\n", label, rs, c, t, s, mb, mb / p, xc, xj, s / m
       }'
     done
     echo "   load average before $load_before, after $load_after"

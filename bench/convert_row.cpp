@@ -9,6 +9,8 @@
 //       that other encoders get exactly the same pixels.
 //   convert_row --make-document MODEL DEPTH WIDTH HEIGHT OUTPUT.psd
 //       a PackBits document of the mix of a photograph: MODEL rgb or cmyk, DEPTH 8 or 16.
+//   convert_row --start-up
+//       registers the picture formats and ends: the cost of the process itself.
 
 #include <cstdint>
 #include <cstdio>
@@ -29,7 +31,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: convert_row INPUT OUTPUT_FOLDER none|P%%|WxH QUALITY\n"
                "       convert_row --ppm INPUT OUTPUT.ppm\n"
-               "       convert_row --make-document rgb|cmyk 8|16 WIDTH HEIGHT OUTPUT.psd\n");
+               "       convert_row --make-document rgb|cmyk 8|16 WIDTH HEIGHT OUTPUT.psd\n"
+               "       convert_row --start-up\n");
   return 2;
 }
 
@@ -107,6 +110,7 @@ int main(int argc, char** argv) {
       return MakeDocument(argv[2], static_cast<uint16_t>(std::atoi(argv[3])), static_cast<uint32_t>(std::atoi(argv[4])),
                           static_cast<uint32_t>(std::atoi(argv[5])), argv[6]);
     InstallFileFormats();
+    if (argc == 2 && std::strcmp(argv[1], "--start-up") == 0) return 0;
     if (argc == 4 && std::strcmp(argv[1], "--ppm") == 0) return WritePpm(argv[2], argv[3]);
     if (argc != 5) return Usage();
     TJobOptions options;
