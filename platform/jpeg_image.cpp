@@ -1,11 +1,6 @@
 #include "platform/jpeg_image.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +11,7 @@
 #include <jpeglib.h>
 
 #include "platform/exceptions.h"
+#include "platform/file_writing.h"
 #include "platform/image_decode.h"
 #include "platform/streams.h"
 
@@ -154,25 +150,6 @@ struct OutputBuffer {
   throw EFCreateError(msg::FCreateError, {ExpandFileName(fileName), SysErrorMessage(error)});
 }
 
-// An open file descriptor, closed on every way out.
-struct FileHandle {
-  int fd = -1;
-  ~FileHandle() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // The outcome of one encoding: the encoded bytes, or what went wrong.
 struct Encoded {
   OutputBuffer buffer;
@@ -237,25 +214,22 @@ void TJPEGImage::SetCompressionQuality(int quality) { quality_ = std::clamp(qual
 struct TJPEGImage::Ahead : Encoded {};
 
 void TJPEGImage::SaveToFile(const std::string& fileName) const {
-  FileHandle file;
-  // Lock first, then empty: a file that another holder keeps locked is left as it is.
-  file.fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (file.fd < 0) CreateFailed(fileName, errno);
-  if (::flock(file.fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(file.fd, 0) != 0) CreateFailed(fileName, errno);
-
-  Encoded encoded;
+  // The name is tried, and its temporary made, before anything is encoded, so a
+  // name that cannot be created fails at once; the earlier file of that name is
+  // replaced only by a complete one.
+  TFileReplacement file(fileName);
+  if (int error = file.Open()) CreateFailed(fileName, error);
   const Encoded* written = ahead_.get();
-  if (written) {
-    written->Check();
-  } else {
-    if (Empty()) return;
+  Encoded encoded;
+  if (!written && !Empty()) {
     EncodePicture(*this, quality_, encoded);
     written = &encoded;
   }
-  if (!WriteAll(file.fd, written->buffer.data, written->size)) {
-    (void)::ftruncate(file.fd, 0);  // no half picture stays behind
-    throw EWriteError(msg::WriteError);
+  if (written) {
+    written->Check();
+    if (file.Write(written->buffer.data, written->size) != 0) throw EWriteError(msg::WriteError);
   }
+  if (file.Commit() != 0) throw EWriteError(msg::WriteError);
 }
 
 bool TJPEGImage::EncodeAhead(TJPEGRowSource& rows, uint32_t width, uint32_t height) {
