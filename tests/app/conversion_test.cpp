@@ -12,9 +12,10 @@
 #include "platform/jpeg_image.h"
 #include "psd/file_formats.h"
 #include "resample/mitchell_kernel.h"
-#include "resample/reference_resampler.h"
 #include "support/expected_jpeg.h"
-#include "support/psd_writer.h"
+#include "support/reference_resampler.h"
+#include "support/files.h"
+#include "support/psd_document.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -23,7 +24,6 @@ namespace {
 
 using jobref::CjpegOf;
 using jobref::JobData;
-using jobref::ReadBytes;
 using jobref::RenderedPicture;
 
 class ConversionTest : public ::testing::Test {
@@ -109,7 +109,7 @@ TEST_F(ConversionTest, AnExtremeAspectRatioGivesOneRowNotAnEmptyFile) {
   std::vector<uint8_t> rgb(300 * 2 * 3);
   for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 7);
   std::string source = (home.Root() / "strip.psd").string();
-  psdwriter::WriteFile(source, psdwriter::Encode(psdwriter::RgbDocument(300, 2, rgb, true)));
+  WriteFile(source, RgbDocument(300, 2, rgb, 1).Build());
   options.Resize = {rmPixels, 75, 10, 768};
   options.Naming.NamingMode = NamingAutonumber;
 

@@ -12,6 +12,7 @@
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "psd/psd_graphic.h"
+#include "support/files.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ TEST(PsdFuzzCorpus, EveryInputLoadsOrRaises) {
   size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = ReadBytes(entry.path());
     TMemoryStream stream(bytes);
     TPSDGraphic reader;
     try {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/picture.h"
-#include "psd_reader_support.h"
+#include "support/psd_reader.h"
 
 namespace {
 

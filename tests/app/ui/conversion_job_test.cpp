@@ -30,9 +30,10 @@
 #include "platform/qt/progress_bar.h"
 #include "psd/file_formats.h"
 #include "resample/mitchell_kernel.h"
-#include "resample/reference_resampler.h"
 #include "support/expected_jpeg.h"
-#include "support/temp_home.h"
+#include "support/files.h"
+#include "support/main_window_fixture.h"
+#include "support/reference_resampler.h"
 
 namespace fs = std::filesystem;
 
@@ -48,28 +49,18 @@ struct JobLook {
   friend bool operator==(const JobLook&, const JobLook&) = default;
 };
 
-class ConversionJobTest : public ::testing::Test {
+class ConversionJobTest : public MainWindowTest {
  protected:
   void SetUp() override {
     InstallFileFormats();
-    SetQuestionHook([this](const QString& q) {
-      questions << q;
-      looksAtQuestion.push_back(Look());
-      return answerYes;
-    });
-    SetErrorBoxHook([this](const QString& text) {
-      errors << text;
-      looksAtError.push_back(Look());
-    });
+    MainWindowTest::SetUp();
+    onQuestion = [this] { looksAtQuestion.push_back(Look()); };
+    onError = [this] { looksAtError.push_back(Look()); };
     SetOpenUrlHook([this](const QUrl& url) { opened << url; });
     store = home.Root() / "store";
     fs::create_directory(store);
 
-    window = std::make_unique<TFrUtama>();
-    window->FormCreate();
-    window->CreateForms();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    Start();
     window->edprfolder->setText(QString::fromStdString(store.string()));
     QObject::connect(window->pbgo, &QProgressBar::valueChanged, [this](int value) {
       progress.push_back(value);
@@ -77,9 +68,7 @@ class ConversionJobTest : public ::testing::Test {
     });
   }
   void TearDown() override {
-    window.reset();
-    SetQuestionHook(nullptr);
-    SetErrorBoxHook(nullptr);
+    MainWindowTest::TearDown();
     SetOpenUrlHook(nullptr);
     UninstallFileFormats();
   }
@@ -105,7 +94,7 @@ class ConversionJobTest : public ::testing::Test {
   }
 
   // Shows the options page and clicks the start button.
-  void Start() {
+  void StartJob() {
     window->btnGotoConvertClick();
     ASSERT_TRUE(window->btngo->isVisible());
     ASSERT_TRUE(window->btngo->isEnabled());
@@ -131,11 +120,7 @@ class ConversionJobTest : public ::testing::Test {
     EXPECT_EQ(window->ResultBitmap, nullptr);
   }
 
-  TempHome home;
   fs::path store;
-  std::unique_ptr<TFrUtama> window;
-  bool answerYes = false;
-  QStringList questions, errors;
   QList<QUrl> opened;
   std::vector<int> progress;
   std::vector<JobLook> looksAtProgress, looksAtQuestion, looksAtError;
@@ -167,7 +152,7 @@ TEST_P(JobOptionsTest, WritesEveryRowAsCjpegWritesItsExpectedPixels) {
   for (const std::string& d : documents) paths.push_back(Document(d, "src/set " + d.substr(0, 4) + "/" + d + ".psd"));
   List(paths);
 
-  Start();
+  StartJob();
 
   ASSERT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
   for (size_t i = 0; i < documents.size(); ++i) {
@@ -181,7 +166,7 @@ TEST_P(JobOptionsTest, WritesEveryRowAsCjpegWritesItsExpectedPixels) {
       expected = resized;
     }
     fs::path output = OutputOf(paths[i], static_cast<int>(i), static_cast<int>(documents.size()));
-    EXPECT_EQ(jobref::ReadBytes(output), jobref::CjpegOf(expected, c.quality, home.Root())) << output;
+    EXPECT_EQ(ReadBytes(output), jobref::CjpegOf(expected, c.quality, home.Root())) << output;
   }
   EXPECT_EQ(questions, QStringList{kFinished});
   ExpectIdle();
@@ -214,7 +199,7 @@ TEST_F(ConversionJobTest, ProgressRoundsHalvesToEvenWhileTheJobStateShows) {
     looksAtProgress.clear();
     looksAtQuestion.clear();
 
-    Start();
+    StartJob();
 
     EXPECT_EQ(progress, c.values);
     for (const JobLook& look : looksAtProgress) EXPECT_EQ(look, (JobLook{false, true, true}));
@@ -227,10 +212,10 @@ TEST_F(ConversionJobTest, ProgressRoundsHalvesToEvenWhileTheJobStateShows) {
 TEST_F(ConversionJobTest, YesOpensTheStoreFolderAndNoDoesNothing) {
   window->rbnameauto->setChecked(true);
   List({Document("rgb8_rle_33x17_im", "a/x.psd")});
-  Start();
+  StartJob();
   EXPECT_TRUE(opened.isEmpty());
-  answerYes = true;
-  Start();
+  defaultAnswer = true;
+  StartJob();
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(store.string())));
   EXPECT_EQ(questions, (QStringList{kFinished, kFinished}));
@@ -246,7 +231,7 @@ TEST_F(ConversionJobTest, TheThirdOfFiveRowsFailingEndsTheJobAndKeepsTheFirstTwo
   std::fstream(paths[2], std::ios::binary | std::ios::in | std::ios::out).seekp(3).put('X');
   List(paths);
 
-  Start();
+  StartJob();
 
   EXPECT_EQ(errors, QStringList{"Cannot load image. Invalid or unexpected PSD or PDD image format."});
   ASSERT_EQ(looksAtError.size(), 1u);
@@ -263,7 +248,7 @@ TEST_F(ConversionJobTest, AStoreFolderThatDoesNotExistFailsTheFirstRow) {
   window->edprfolder->setText(QString::fromStdString(missing.string()));
   List({Document("rgb8_rle_33x17_im", "m/a.psd"), Document("rgb8_rle_33x17_im", "m/b.psd")});
 
-  Start();
+  StartJob();
 
   ASSERT_EQ(errors.size(), 1);
   std::string path = (missing / "Image 1.jpg").string();
@@ -279,11 +264,11 @@ TEST_F(ConversionJobTest, CaseOptionTwoGivesUpperCaseExtensions) {
   window->rbnameauto->setChecked(true);
   window->cbcase->setCurrentIndex(2);
   List({Document("rgb8_rle_33x17_im", "c/a.psd"), Document("grey8_rle_64x48_im", "c/b.psd")});
-  Start();
+  StartJob();
   EXPECT_TRUE(fs::is_regular_file(store / "IMAGE 1.JPG"));
   EXPECT_TRUE(fs::is_regular_file(store / "IMAGE 2.JPG"));
   window->cbcase->setCurrentIndex(1);
-  Start();
+  StartJob();
   EXPECT_TRUE(fs::is_regular_file(store / "image 1.jpg"));
 }
 
@@ -294,10 +279,10 @@ TEST_F(ConversionJobTest, TwoRowsWithOneOutputNameLeaveTheSecondRowsFile) {
   List({first, second});
   ASSERT_EQ(OutputOf(first, 0, 2), OutputOf(second, 1, 2));
 
-  Start();
+  StartJob();
 
   EXPECT_EQ(questions, QStringList{kFinished});
-  EXPECT_EQ(jobref::ReadBytes(OutputOf(second, 1, 2)),
+  EXPECT_EQ(ReadBytes(OutputOf(second, 1, 2)),
             jobref::CjpegOf(jobref::RenderedPicture("grey8_rle_64x48_im"), 90, home.Root()));
 }
 
