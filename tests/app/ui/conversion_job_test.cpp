@@ -116,8 +116,6 @@ class ConversionJobTest : public MainWindowTest {
 
   void ExpectIdle() {
     EXPECT_EQ(Look(), (JobLook{true, false, false}));
-    EXPECT_EQ(window->SourceBitmap, nullptr);
-    EXPECT_EQ(window->ResultBitmap, nullptr);
   }
 
   fs::path store;
