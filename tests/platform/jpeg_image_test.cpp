@@ -55,9 +55,18 @@ INSTANTIATE_TEST_SUITE_P(SizesAndQualities, JpegBytesTest,
                                                               std::pair{16, 16}, std::pair{333, 201},
                                                               std::pair{640, 17}),
                                             ::testing::Values(60, 75, 90, 100)));
-// Low qualities show the baseline limit on the table entries.
+// Low qualities show the baseline limit on the table entries: below 25 some
+// entries would pass 255 without it.
 INSTANTIATE_TEST_SUITE_P(LowQualities, JpegBytesTest,
                          ::testing::Combine(::testing::Values(std::pair{64, 48}), ::testing::Values(1, 10, 25)));
+INSTANTIATE_TEST_SUITE_P(LowQualitiesOtherSizes, JpegBytesTest,
+                         ::testing::Combine(::testing::Values(std::pair{17, 9}, std::pair{333, 201}),
+                                            ::testing::Values(1, 5, 12, 20)));
+// Files larger than the first buffer (a quarter byte a pixel, at least 64 KiB):
+// the buffer grows once or several times while the rows are written.
+INSTANTIATE_TEST_SUITE_P(OutgrowTheFirstBuffer, JpegBytesTest,
+                         ::testing::Values(EncodeParam{{400, 300}, 100}, EncodeParam{{640, 480}, 95},
+                                           EncodeParam{{1200, 90}, 100}));
 
 class JpegImageTest : public ::testing::Test {
  protected:

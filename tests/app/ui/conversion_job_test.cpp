@@ -253,6 +253,24 @@ TEST_F(ConversionJobTest, AStoreFolderThatDoesNotExistFailsTheFirstRow) {
   EXPECT_EQ(errors[0].toStdString(), "Cannot create file \"" + path + "\". No such file or directory.");
   EXPECT_TRUE(questions.isEmpty());
   EXPECT_FALSE(fs::exists(missing));
+  EXPECT_TRUE(progress.empty()) << "the bar moved for a row whose file was not saved";
+  ExpectIdle();
+}
+
+TEST_F(ConversionJobTest, ASaveFailingOnTheSecondRowLeavesTheBarAtTheFirst) {
+  window->rbnameauto->setChecked(true);
+  List({Document("rgb8_rle_33x17_im", "s/a.psd"), Document("rgb8_rle_33x17_im", "s/b.psd")});
+  // A folder where the second row's file goes: that row loads and converts, and
+  // only its save fails.
+  fs::create_directory(store / "Image 2.jpg");
+
+  StartJob();
+
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_EQ(errors[0].toStdString().rfind("Cannot create file \"" + (store / "Image 2.jpg").string() + "\".", 0), 0u)
+      << errors[0].toStdString();
+  EXPECT_TRUE(fs::is_regular_file(store / "Image 1.jpg"));
+  EXPECT_EQ(progress, std::vector<int>{50}) << "one of two rows saved";
   ExpectIdle();
 }
 
