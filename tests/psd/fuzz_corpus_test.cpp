@@ -45,18 +45,19 @@ struct Regression {
   const char* outcome;
 };
 
-// Zero width and a height near two billion: the rows hold no pixel and are not
-// walked (they once kept the loader busy for minutes); whatever depth the header
-// declares, such a document loads empty.
+const char* const kFormatError = "Cannot load image. Invalid or unexpected PSD or PDD image format.";
+
+// Zero width and a height of up to two billion rows, which once kept the loader
+// busy for minutes: a document of no area is refused before any row is walked.
 const Regression kRegressions[] = {
-    {"regression-1cd95c95dd0b-zero-width-tall", "loaded 0 x 738197505"},
-    {"regression-3d9e80eb91fc-zero-width-tall", "loaded 0 x 1073742336"},
-    {"regression-403cb9babb5c-zero-width-tall", "loaded 0 x 1392508931"},
-    {"regression-530591cce72d-zero-width-tall", "loaded 0 x 117440515"},
-    {"regression-673df85935b7-zero-width-tall", "loaded 0 x 1224736768"},
-    {"regression-72828236bf80-zero-width-tall", "loaded 0 x 1392508931"},
-    {"regression-75006ce99f3f-zero-width-tall", "loaded 0 x 117441024"},
-    {"regression-7ad2eec41f3d-zero-width-tall", "loaded 0 x 141819909"},
+    {"regression-1cd95c95dd0b-zero-width-tall", kFormatError},
+    {"regression-3d9e80eb91fc-zero-width-tall", kFormatError},
+    {"regression-403cb9babb5c-zero-width-tall", kFormatError},
+    {"regression-530591cce72d-zero-width-tall", kFormatError},
+    {"regression-673df85935b7-zero-width-tall", kFormatError},
+    {"regression-72828236bf80-zero-width-tall", kFormatError},
+    {"regression-75006ce99f3f-zero-width-tall", kFormatError},
+    {"regression-7ad2eec41f3d-zero-width-tall", kFormatError},
 };
 
 TEST(PsdFuzzRegressions, EachGivesTheOutcomeOfItsCase) {
@@ -72,7 +73,9 @@ TEST(PsdFuzzRegressions, EveryRegressionInputHasARow) {
   for (const Regression& r : kRegressions) listed.insert(r.file);
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with("regression-")) EXPECT_TRUE(listed.count(name)) << name << " has no row in kRegressions";
+    if (name.starts_with("regression-")) {
+      EXPECT_TRUE(listed.count(name)) << name << " has no row in kRegressions";
+    }
   }
 }
 
