@@ -1,6 +1,7 @@
-// Replays the fuzzer's seed corpus and every input it once stopped on: each must
-// load or raise the system's exception, nothing else; and each regression input,
-// through the fuzz target's own path, must still give the outcome of its case.
+// Replays the fuzzers' seed corpus and every input they once failed on: each must
+// load or raise the system's exception, nothing else; the streamed decoding must
+// agree with the one-call decoding on it; and each regression input, through the
+// read target's own path, must still give the outcome of its case.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/psd_read_target.h"
+#include "fuzz/decode_paths.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "psd/psd_graphic.h"
@@ -18,7 +20,8 @@
 
 namespace {
 
-const std::filesystem::path corpus = std::filesystem::path(VANTRELL_TEST_DATA) / ".." / ".." / "fuzz" / "corpus" / "psd";
+const std::filesystem::path Corpus = std::filesystem::path(VANTRELL_TEST_DATA) / ".." / ".." / "fuzz" / "corpus";
+const std::filesystem::path corpus = Corpus / "psd";
 
 TEST(PsdFuzzCorpus, EveryInputLoadsOrRaises) {
   ASSERT_TRUE(std::filesystem::is_directory(corpus)) << corpus;
@@ -85,6 +88,20 @@ TEST(PsdFuzzRegressions, TheTargetsPathGivesTheReadersMessages) {
   EXPECT_EQ(ReadPsdInput(truncated.data(), truncated.size()), "Stream read error");
   const Bytes doc = MakeDocument(3, 3, 8, 4, 2, 1).Build();
   EXPECT_EQ(ReadPsdInput(doc.data(), doc.size()), "loaded 4 x 2");
+}
+
+TEST(PsdFuzzCorpus, StreamedAndOneCallDecodingAgree) {
+  size_t files = 0;
+  for (const char* folder : {"psd", "regressions"}) {
+    if (!std::filesystem::is_directory(Corpus / folder)) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(Corpus / folder)) {
+      if (!entry.is_regular_file()) continue;
+      std::vector<uint8_t> bytes = ReadBytes(entry.path());
+      EXPECT_EQ(decodepaths::Compare(bytes.data(), bytes.size()), "") << entry.path();
+      ++files;
+    }
+  }
+  EXPECT_GT(files, 0u);
 }
 
 }  // namespace
