@@ -23,6 +23,7 @@
 #include "app/ui/preview_window.h"
 #include "app/ui/source_folder_dialog.h"
 #include "app/ui/store_folder_dialog.h"
+#include "platform/qt/align_layout.h"
 #include "platform/qt/app_hints.h"
 #include "platform/qt/data_grid.h"
 #include "platform/qt/edits.h"
@@ -87,12 +88,11 @@ TFrUtama::~TFrUtama() {
 }
 
 void TFrUtama::BuildFrame() {
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
+  // Aligned as the form's controls are: the window asks for no minimum size, and
+  // a small window clips its controls rather than squeezing them.
+  auto* frame = new TAlignLayout(this);
 
   pnTool = Panel("pnTool", this, QColor(195, 195, 195), QColor(161, 161, 161));
-  pnTool->setFixedHeight(41);
   btnGotoList = Button("btnGotoList", pnTool, {9, 5, 72, 34}, "List", "Create List", TGlyph::List, 24);
   btnGotoConvert = Button("btnGotoConvert", pnTool, {94, 5, 91, 34}, "Convert", "Options & Convert",
                           TGlyph::Convert, 24);
@@ -104,18 +104,15 @@ void TFrUtama::BuildFrame() {
   btnbtclose = Button("btnbtclose", pnTool, {223, 5, 74, 34}, "Exit", "Exit Application", TGlyph::Exit, 24);
   btnjq = Button("btnjq", pnTool, {598, 4, 34, 30}, "", "Info", TGlyph::Info, 24);
   btnjq->setCursor(Qt::PointingHandCursor);
-  column->addWidget(pnTool);
+  frame->Add(pnTool, TAlignLayout::alTop, 41);
 
   pnTopBor = Panel("pnTopBor", this, kBorder, kBorder);
-  pnTopBor->setFixedHeight(4);
-  column->addWidget(pnTopBor);
+  frame->Add(pnTopBor, TAlignLayout::alTop, 4);
 
-  auto* middle = new QHBoxLayout;
-  middle->setSpacing(0);
   pnLeftBor = Panel("pnLeftBor", this, kBorder, kBorder);
-  pnLeftBor->setFixedWidth(5);
+  frame->Add(pnLeftBor, TAlignLayout::alLeft, 5);
   pnRightBor = Panel("pnRightBor", this, kBorder, kBorder);
-  pnRightBor->setFixedWidth(5);
+  frame->Add(pnRightBor, TAlignLayout::alRight, 5);
   step = new QTabWidget(this);
   step->setObjectName("step");
   step->setDocumentMode(true);
@@ -132,17 +129,11 @@ void TFrUtama::BuildFrame() {
       " background: " + StyleGradient(QColor(176, 190, 210), QColor(128, 146, 172)) + "; color: black; }"
       "QTabWidget#step > QTabBar::tab:hover { color: white; }"
       "QTabWidget#step > QTabBar::tab:selected { background: rgb(195, 195, 195); color: rgb(73, 73, 73); }");
-  middle->addWidget(pnLeftBor);
-  middle->addWidget(step, 1);
-  middle->addWidget(pnRightBor);
-  column->addLayout(middle, 1);
+  frame->Add(step, TAlignLayout::alClient);
 
   pnBotBor = Panel("pnBotBor", this, kBorder, kBorder);
-  pnBotBor->setFixedHeight(4);
-  column->addWidget(pnBotBor);
 
   SabarJq = Panel("SabarJq", this, QColor(184, 184, 184), QColor(161, 161, 161));
-  SabarJq->setFixedHeight(19);
   auto* panes = new QHBoxLayout(SabarJq);
   panes->setContentsMargins(0, 1, 0, 0);
   panes->setSpacing(0);
@@ -169,18 +160,16 @@ void TFrUtama::BuildFrame() {
   pbaddproggress->setFont(arial);
   pbaddproggress->setGeometry(8, 2, 345, 17);
   pbaddproggress->hide();
-  column->addWidget(SabarJq);
+  frame->Add(SabarJq, TAlignLayout::alBottom, 19);
+  frame->Add(pnBotBor, TAlignLayout::alBottom, 4);
 }
 
 void TFrUtama::BuildListPage() {
   pgaddsrc = new QWidget;
   pgaddsrc->setObjectName("pgaddsrc");
-  auto* column = new QVBoxLayout(pgaddsrc);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
+  auto* page = new TAlignLayout(pgaddsrc);
 
   zbv1tab1 = Panel("zbv1tab1", pgaddsrc, QColor(195, 195, 195), QColor(183, 183, 183));
-  zbv1tab1->setFixedHeight(41);
   pntoolsorce = new QWidget(zbv1tab1);
   pntoolsorce->setObjectName("pntoolsorce");
   pntoolsorce->setGeometry(0, 3, 465, 35);
@@ -193,18 +182,16 @@ void TFrUtama::BuildListPage() {
                        TGlyph::DeleteSelected, 20);
   btdeleteall = Button("btdeleteall", pntoolsorce, {358, 1, 100, 32}, "Clear List", "Clear List",
                        TGlyph::ClearList, 20);
-  column->addWidget(zbv1tab1);
+  page->Add(zbv1tab1, TAlignLayout::alTop, 41);
 
   zbv2tab1 = Panel("zbv2tab1", pgaddsrc, QColor(173, 173, 173), QColor(195, 195, 195));
-  zbv2tab1->setFixedHeight(8);
-  column->addWidget(zbv2tab1);
-
-  auto* middle = new QHBoxLayout;
-  middle->setSpacing(0);
+  page->Add(zbv2tab1, TAlignLayout::alTop, 8);
+  zbv4tab1 = Panel("zbv4tab1", pgaddsrc, kFace, kFace);
+  page->Add(zbv4tab1, TAlignLayout::alBottom, 5);
   zbv5tab1 = Panel("zbv5tab1", pgaddsrc, kFace, kFace);
-  zbv5tab1->setFixedWidth(5);
+  page->Add(zbv5tab1, TAlignLayout::alLeft, 5);
   zbv3tab1 = Panel("zbv3tab1", pgaddsrc, kFace, kFace);
-  zbv3tab1->setFixedWidth(5);
+  page->Add(zbv3tab1, TAlignLayout::alRight, 5);
   pncontainer = new QFrame(pgaddsrc);
   pncontainer->setObjectName("pncontainer");
   pncontainer->setFrameShape(QFrame::Box);
@@ -234,14 +221,7 @@ void TFrUtama::BuildListPage() {
   pnempty->resize(169, 25);
   pnempty->setAttribute(Qt::WA_TransparentForMouseEvents);
   pnempty->raise();
-  middle->addWidget(zbv5tab1);
-  middle->addWidget(pncontainer, 1);
-  middle->addWidget(zbv3tab1);
-  column->addLayout(middle, 1);
-
-  zbv4tab1 = Panel("zbv4tab1", pgaddsrc, kFace, kFace);
-  zbv4tab1->setFixedHeight(5);
-  column->addWidget(zbv4tab1);
+  page->Add(pncontainer, TAlignLayout::alClient);
 
   pmgrid = new TPopupMenu("pmgrid", this);
   PreviewImage1 = pmgrid->addAction(GlyphIcon(TGlyph::Preview, 16), "&Preview Image");
@@ -268,10 +248,8 @@ void TFrUtama::BuildListPage() {
 void TFrUtama::BuildOptionsPage() {
   pgoptions = new QWidget;
   pgoptions->setObjectName("pgoptions");
-  auto* fill = new QVBoxLayout(pgoptions);
-  fill->setContentsMargins(0, 0, 0, 0);
   pnbt = Panel("pnbt", pgoptions, kFace, kFace);
-  fill->addWidget(pnbt);
+  (new TAlignLayout(pgoptions))->Add(pnbt, TAlignLayout::alClient);
   pnsett = new QWidget(pnbt);
   pnsett->setObjectName("pnsett");
   auto* grid = new QGridLayout(pnsett);

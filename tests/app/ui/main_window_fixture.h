@@ -19,6 +19,12 @@
 #include "platform/qt/message_boxes.h"
 #include "support/temp_home.h"
 
+// Readable geometry in failure messages.
+inline void PrintTo(const QRect& r, std::ostream* os) {
+  *os << "QRect(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
+}
+inline void PrintTo(const QSize& s, std::ostream* os) { *os << "QSize(" << s.width() << " x " << s.height() << ")"; }
+
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
