@@ -39,6 +39,10 @@ TBitmap PrepareResultBitmap(const TBitmap& source, const TResizeOptions& options
   return result;
 }
 
+TBitmap PrepareImage(const std::string& path, const TResizeOptions& options) {
+  return PrepareResultBitmap(LoadSourceBitmap(path), options);
+}
+
 std::string SaveOutputFile(TJPEGImage& jpeg, const std::string& storeFolder, const TOutputName& name,
                            int32_t namingMode) {
   if (namingMode == NamingSubFolderByPath) {
@@ -52,7 +56,7 @@ std::string SaveOutputFile(TJPEGImage& jpeg, const std::string& storeFolder, con
 
 std::string ConvertRow(const std::string& sourcePath, int32_t rowIndex, int32_t rowCount, const TJobOptions& options) {
   TJPEGImage jpeg;
-  TBitmap result = PrepareResultBitmap(LoadSourceBitmap(sourcePath), options.Resize);
+  TBitmap result = PrepareImage(sourcePath, options.Resize);
   TOutputName name = BuildOutputName(sourcePath, rowIndex, rowCount, options.Naming);
   jpeg.Assign(result);
   jpeg.SetCompressionQuality(options.Quality);

@@ -31,6 +31,10 @@ TBitmap LoadSourceBitmap(const std::string& path);
 // unfiltered copy.
 TBitmap PrepareResultBitmap(const TBitmap& source, const TResizeOptions& options);
 
+// The picture to encode from the file: decoded, then resized or copied. The
+// decoded picture is released before this returns, also when a step fails.
+TBitmap PrepareImage(const std::string& path, const TResizeOptions& options);
+
 // Saves the JPEG image under its output name and returns the file's path. In
 // naming mode 2 the sub-folder is created first when missing: one level, and a
 // failed creation shows only as the failure to create the file. An existing
@@ -38,5 +42,7 @@ TBitmap PrepareResultBitmap(const TBitmap& source, const TResizeOptions& options
 std::string SaveOutputFile(TJPEGImage& jpeg, const std::string& storeFolder, const TOutputName& name,
                            int32_t namingMode);
 
-// One whole row: rowIndex of rowCount rows. Returns the written file's path.
+// One whole row, rowIndex of rowCount rows, as the job runs it: the JPEG image
+// object, PrepareImage, the output name, the quality, the file. Every object of
+// the row is released when it returns or raises. Returns the written file's path.
 std::string ConvertRow(const std::string& sourcePath, int32_t rowIndex, int32_t rowCount, const TJobOptions& options);

@@ -11,7 +11,6 @@
 #include "app/conversion.h"
 #include "app/ui/main_window.h"
 #include "app/ui/preview_window.h"
-#include "platform/jpeg_image.h"
 #include "platform/qt/data_grid.h"
 #include "platform/qt/desktop_services.h"
 #include "platform/qt/edits.h"
@@ -48,22 +47,19 @@ void TFrUtama::btngoClick() {
 
   try {
     for (int32_t i = 0; i < count; ++i) {
-      TJPEGImage jpeg;
       CurrentFile = filis->CellText(kPathColumn, i).toStdString();
-      PrepareImage();
-      naming.NamingMode = NamingMode;
-      naming.CaseOption = cbcase->currentIndex();
-      naming.SpacesOption = cbspace->currentIndex();
-      TOutputName name = BuildOutputName(CurrentFile, i, count, naming);
-      jpeg.Assign(*ResultBitmap);
-      jpeg.SetCompressionQuality(quality);
-      SaveOutputFile(jpeg, storeFolder, name, NamingMode);
+      TJobOptions options;
+      options.StoreFolder = storeFolder;
+      options.Naming = naming;
+      options.Naming.NamingMode = NamingMode;
+      options.Naming.CaseOption = cbcase->currentIndex();
+      options.Naming.SpacesOption = cbspace->currentIndex();
+      options.Resize = {ResizeMode, edperc->value(), edmaimwd->value(), edmaimht->value()};
+      options.Quality = quality;
+      ConvertRow(CurrentFile, i, count, options);
       pbgo->SetPercent(JobProgress(i, count));
-      ResultBitmap.reset();
     }
   } catch (const std::exception& error) {
-    ResultBitmap.reset();
-    SourceBitmap.reset();
     leaveJobState();
     ShowException(error, this);
     return;
@@ -73,20 +69,6 @@ void TFrUtama::btngoClick() {
     OpenFolderInFileManager(edprfolder->text());
   leaveJobState();
 }
-
-void TFrUtama::PrepareImage() {
-  LoadSourceImage(CurrentFile);
-  TResizeOptions resize{ResizeMode, edperc->value(), edmaimwd->value(), edmaimht->value()};
-  try {
-    ResultBitmap = std::make_unique<TBitmap>(PrepareResultBitmap(*SourceBitmap, resize));
-  } catch (...) {
-    SourceBitmap.reset();
-    throw;
-  }
-  SourceBitmap.reset();
-}
-
-void TFrUtama::LoadSourceImage(const std::string& path) { SourceBitmap = std::make_unique<TBitmap>(LoadSourceBitmap(path)); }
 
 void TFrUtama::filisCellClick() {
   if (filis->SelectedColumn() == 0) prev->ShowPreview();

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/bitmap.h"
 
 class QCheckBox;
 class QComboBox;
@@ -49,8 +48,6 @@ class TFrUtama : public QWidget {
   bool ReadyToConvert = false;
   int32_t ResizeMode = 0;  // 0 no resize, 1 by percentage, 2 by pixels
   int32_t NamingMode = 0;  // 0 translate the path, 1 autonumber, 2 sub-folder by path
-  std::unique_ptr<TBitmap> SourceBitmap;
-  std::unique_ptr<TBitmap> ResultBitmap;
   std::string AddDir;
   std::string StoreDir;
   std::string OpenDir;
@@ -172,9 +169,8 @@ class TFrUtama : public QWidget {
   void btnprjdirClick();
 
   // The conversion job (conversion_job.cpp).
+  // Each row runs ConvertRow (app/conversion.h), which holds the row's bitmaps.
   void btngoClick();
-  void PrepareImage();
-  void LoadSourceImage(const std::string& path);
   // The preview triggers (conversion_job.cpp).
   void filisCellClick();
   void filisCellDblClick();

@@ -127,8 +127,6 @@ class ConversionJobTest : public ::testing::Test {
 
   void ExpectIdle() {
     EXPECT_EQ(Look(), (JobLook{true, false, false}));
-    EXPECT_EQ(window->SourceBitmap, nullptr);
-    EXPECT_EQ(window->ResultBitmap, nullptr);
   }
 
   TempHome home;
