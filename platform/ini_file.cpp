@@ -1,16 +1,13 @@
 #include "platform/ini_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <optional>
 
 #include "platform/exceptions.h"
+#include "platform/file_writing.h"
 #include "platform/format.h"
 #include "platform/streams.h"
 
@@ -159,64 +156,6 @@ std::optional<std::string> ReadText(const std::string& fileName) {
   return text;
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// The file that a write replaces: the target of a link, so the link stays.
-std::string ResolveLink(const std::string& fileName) {
-  char resolved[PATH_MAX];
-  struct stat st {};
-  if (::lstat(fileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::realpath(fileName.c_str(), resolved))
-    return resolved;
-  return fileName;
-}
-
-std::string FolderOf(const std::string& fileName) {
-  size_t slash = fileName.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : fileName.substr(0, slash);
-}
-
-// Writes text to a new file beside fileName, flushes it and renames it over
-// fileName; the old file stays whole until the rename.
-bool ReplaceFile(const std::string& fileName, std::string_view text) {
-  static std::atomic<unsigned> counter{0};
-  std::string target = ResolveLink(fileName);
-  struct stat old {};
-  bool exists = ::stat(target.c_str(), &old) == 0;
-
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = target + Format(".%d.%d.tmp", {static_cast<int>(::getpid()), static_cast<int>(counter++)});
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-
-  bool ok = WriteAll(fd, text) && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // Makes the rename itself durable; the file is already complete either way.
-  int dir = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    (void)::fsync(dir);
-    ::close(dir);
-  }
-  return true;
-}
-
 }  // namespace
 
 bool TryStrToInt(std::string_view text, int32_t& value) {
@@ -296,7 +235,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view ident, std
     lines.append(ident).append("=").append(stored).append(eol);
     t.insert(at, lines);
   }
-  if (!ReplaceFile(fileName_, t)) WriteFailed();
+  if (ReplaceFileContent(fileName_, t) != 0) WriteFailed();
 }
 
 void TCustomIniFile::WriteInteger(std::string_view section, std::string_view ident, int32_t value) {

@@ -1,11 +1,6 @@
 #include "platform/jpeg_image.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +10,7 @@
 #include <jpeglib.h>
 
 #include "platform/exceptions.h"
+#include "platform/file_writing.h"
 #include "platform/image_decode.h"
 #include "platform/streams.h"
 
@@ -139,25 +135,6 @@ struct OutputBuffer {
   throw EFCreateError(msg::FCreateError, {ExpandFileName(fileName), SysErrorMessage(error)});
 }
 
-// An open file descriptor, closed on every way out.
-struct FileHandle {
-  int fd = -1;
-  ~FileHandle() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Encodes the picture into buffer; returns the size. Raises EJPEG with
 // libjpeg's message number, or EOutOfMemory when the buffer cannot grow.
 size_t EncodePicture(const TBitmap& picture, int quality, OutputBuffer& buffer) {
@@ -188,19 +165,17 @@ size_t EncodePicture(const TBitmap& picture, int quality, OutputBuffer& buffer) 
 void TJPEGImage::SetCompressionQuality(int quality) { quality_ = std::clamp(quality, 1, 100); }
 
 void TJPEGImage::SaveToFile(const std::string& fileName) const {
-  FileHandle file;
-  // Lock first, then empty: a file that another holder keeps locked is left as it is.
-  file.fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (file.fd < 0) CreateFailed(fileName, errno);
-  if (::flock(file.fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(file.fd, 0) != 0) CreateFailed(fileName, errno);
-
-  if (Empty()) return;
-  OutputBuffer buffer;
-  size_t size = EncodePicture(*this, quality_, buffer);
-  if (!WriteAll(file.fd, buffer.data, size)) {
-    (void)::ftruncate(file.fd, 0);  // no half picture stays behind
-    throw EWriteError(msg::WriteError);
+  // The name is tried, and its temporary made, before anything is encoded, so a
+  // name that cannot be created fails at once; the earlier file of that name is
+  // replaced only by a complete one.
+  TFileReplacement file(fileName);
+  if (int error = file.Open()) CreateFailed(fileName, error);
+  if (!Empty()) {
+    OutputBuffer buffer;
+    size_t size = EncodePicture(*this, quality_, buffer);
+    if (file.Write(buffer.data, size) != 0) throw EWriteError(msg::WriteError);
   }
+  if (file.Commit() != 0) throw EWriteError(msg::WriteError);
 }
 
 void TJPEGImage::ReadFromStream(TStream& stream) {

@@ -22,13 +22,16 @@ class TJPEGImage : public TBitmap {
   int CompressionQuality() const { return quality_; }
   void SetCompressionQuality(int quality);
 
-  // Creates the file (or empties it) and holds it exclusively, encodes the whole
-  // picture in memory and writes it in one piece. A picture without pixels
-  // leaves the file empty. Raises EFCreateError "Cannot create file "%s". %s"
-  // with the full path and the system's reason (a file locked by another holder
-  // is left untouched); an encoder error, EJPEG "JPEG error #%d" with libjpeg's
-  // message number, leaves the file empty, and so does a failed write
-  // (EWriteError) or a lack of memory (EOutOfMemory).
+  // Tries the name and holds it exclusively before encoding, encodes the whole
+  // picture in memory and writes it to a temporary file beside the final one,
+  // which replaces an earlier file of that name only when complete and synced
+  // (TFileReplacement). A picture without pixels gives an empty file. A name
+  // that cannot be created (missing folder, a folder of that name, a file locked
+  // by another holder) raises EFCreateError "Cannot create file "%s". %s" with
+  // the full path and the system's reason before anything is encoded. An
+  // encoder error (EJPEG "JPEG error #%d" with libjpeg's message number), a lack
+  // of memory (EOutOfMemory) or a failed write (EWriteError) leaves the earlier
+  // file as it was, and no temporary.
   void SaveToFile(const std::string& fileName) const;
 
   // Decodes a JPEG file from the stream; raises EInvalidGraphic when it cannot.

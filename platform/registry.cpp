@@ -1,13 +1,13 @@
 #include "platform/registry.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/exceptions.h"
+#include "platform/file_writing.h"
 #include "platform/ini_file.h"
 #include "platform/special_folders.h"
 
@@ -47,9 +47,10 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
     if (!canCreate) return false;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    ::close(fd);
+    TFileHandle created;
+    int error = CreateExclusive(file, created);
+    // Another writer may have created it meanwhile; anything else of that name is no key.
+    if (error == EEXIST ? !IsRegularFile(file) : error != 0) return false;
   }
   fileName_ = file;
   return true;

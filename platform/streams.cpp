@@ -1,7 +1,6 @@
 #include "platform/streams.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <limits>
 
 #include "platform/exceptions.h"
+#include "platform/file_writing.h"
 
 void TStream::ReadBuffer(void* buffer, size_t count) {
   if (count != 0 && Read(buffer, count) != count) throw EReadError(msg::ReadError);
@@ -36,47 +36,43 @@ std::string ExpandFileName(const std::string& fileName) {
 }
 
 TFileStream::TFileStream(const std::string& fileName, uint32_t mode) : fileName_(fileName) {
-  int flags = O_CLOEXEC;
+  int flags = 0;
   bool create = (mode & 0xFF00) == fmCreate;
   if (create) {
-    flags |= O_RDWR | O_CREAT | O_TRUNC;
+    flags = O_RDWR | O_CREAT | O_TRUNC;
   } else {
     switch (mode & 3) {
-      case fmOpenWrite: flags |= O_WRONLY; break;
-      case fmOpenReadWrite: flags |= O_RDWR; break;
-      default: flags |= O_RDONLY; break;
+      case fmOpenWrite: flags = O_WRONLY; break;
+      case fmOpenReadWrite: flags = O_RDWR; break;
+      default: flags = O_RDONLY; break;
     }
   }
-  fd_ = ::open(fileName.c_str(), flags, 0666);
-  if (fd_ >= 0 && !create) {
+  int error = OpenFile(fileName, flags, file_);
+  if (error == 0 && !create) {
     // A directory opens on this system but is no file to read.
     struct stat st {};
-    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-      ::close(fd_);
-      fd_ = -1;
-      errno = EISDIR;
+    if (::fstat(file_.Fd(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      file_.Close();
+      error = EISDIR;
     }
   }
-  if (fd_ < 0) {
-    int error = errno;
+  if (error != 0) {
     if (create) throw EFCreateError(msg::FCreateError, {ExpandFileName(fileName), SysErrorMessage(error)});
     throw EFOpenError(msg::FOpenError, {ExpandFileName(fileName), SysErrorMessage(error)});
   }
   if (!create && (mode & fmShareDenyWrite) && (mode & 3) == fmOpenRead) {
     // Advisory only: keeps out writers that take the exclusive lock.
-    (void)::flock(fd_, LOCK_SH | LOCK_NB);
+    (void)TryLockFile(file_.Fd(), TFileLock::Shared);
   }
 }
 
-TFileStream::~TFileStream() {
-  if (fd_ >= 0) ::close(fd_);
-}
+TFileStream::~TFileStream() = default;
 
 size_t TFileStream::Read(void* buffer, size_t count) {
   size_t done = 0;
   auto* out = static_cast<char*>(buffer);
   while (done < count) {
-    ssize_t n = ::read(fd_, out + done, count - done);
+    ssize_t n = ::read(file_.Fd(), out + done, count - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
@@ -86,25 +82,19 @@ size_t TFileStream::Read(void* buffer, size_t count) {
 
 size_t TFileStream::Write(const void* buffer, size_t count) {
   size_t done = 0;
-  auto* in = static_cast<const char*>(buffer);
-  while (done < count) {
-    ssize_t n = ::write(fd_, in + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
+  (void)WriteAll(file_.Fd(), buffer, count, &done);
   return done;
 }
 
 int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
   int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET : origin == TSeekOrigin::soCurrent ? SEEK_CUR : SEEK_END;
-  off_t result = ::lseek(fd_, static_cast<off_t>(offset), whence);
+  off_t result = ::lseek(file_.Fd(), static_cast<off_t>(offset), whence);
   return result < 0 ? -1 : static_cast<int64_t>(result);
 }
 
 int64_t TFileStream::Size() {
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) return TStream::Size();
+  if (::fstat(file_.Fd(), &st) != 0) return TStream::Size();
   return static_cast<int64_t>(st.st_size);
 }
 

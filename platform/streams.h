@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_writing.h"
+
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 class TStream {
@@ -55,11 +57,11 @@ class TFileStream : public TStream {
   int64_t Size() override;
 
   const std::string& FileName() const { return fileName_; }
-  int Handle() const { return fd_; }
+  int Handle() const { return file_.Fd(); }
 
  private:
   std::string fileName_;
-  int fd_ = -1;
+  TFileHandle file_;
 };
 
 // A growable block of memory.

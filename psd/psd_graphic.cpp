@@ -250,16 +250,16 @@ void TPSDGraphic::Load(TStream& stream) {
   if (width > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ||
       height > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
     throw EOutOfMemory(msg::OutOfMemory);
+  // A document holds at least one pixel; one of no area would become an empty
+  // picture, and an empty output file reported as converted.
+  if (width == 0 || height == 0) RaiseDocumentError();
   SetSize(static_cast<int32_t>(width), static_cast<int32_t>(height));
   Progress(TProgressStage::psEnding, 0, false, ProgressArea, "");
 
   try {
-    // Rows of no pixels hold nothing to read or convert; a forged height of a
-    // billion such rows would otherwise keep the row loops busy for minutes.
-    const bool anyPixels = width > 0 && height > 0;
-    if (anyPixels && greyPath)
+    if (greyPath)
       ReadGreyRows(stream, byteCounts.get(), packedTotal, static_cast<size_t>(rowBytes));
-    else if (anyPixels)
+    else
       ReadColourPlanes(stream, byteCounts.get(), packedTotal, planes, static_cast<size_t>(planeBytes));
   } catch (...) {
     Progress(TProgressStage::psEnding, 0, false, ProgressArea, "");

@@ -1,6 +1,13 @@
 #include "app/conversion.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +21,7 @@
 #include "resample/mitchell_kernel.h"
 #include "resample/reference_resampler.h"
 #include "support/expected_jpeg.h"
+#include "support/folder_entries.h"
 #include "support/psd_writer.h"
 #include "support/temp_home.h"
 
@@ -184,6 +192,81 @@ TEST_F(ConversionTest, ARowThatCannotBeDecodedWritesNothing) {
   EXPECT_THROW(ConvertRow((home.Root() / "nothing.psd").string(), 0, 1, options), EFOpenError);
   EXPECT_THROW(ConvertRow((home.Root() / "notes.txt").string(), 0, 1, options), EInvalidGraphic);
   EXPECT_TRUE(fs::is_empty(store));
+}
+
+TEST_F(ConversionTest, ADocumentOfNoAreaFailsItsRowAndWritesNothing) {
+  options.Naming.NamingMode = NamingAutonumber;
+  fs::path output = store / "Image 1.jpg";
+  std::ofstream(output, std::ios::binary) << "an earlier output";
+  for (auto [width, height] : {std::pair{0u, 17u}, std::pair{33u, 0u}}) {
+    std::string source = (home.Root() / "flat.psd").string();
+    psdwriter::WriteFile(source, psdwriter::Encode(psdwriter::RgbDocument(width, height, {}, true)));
+    try {
+      ConvertRow(source, 0, 1, options);
+      ADD_FAILURE() << width << " x " << height << " was converted";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_EQ(e.Message(), "Cannot load image. Invalid or unexpected PSD or PDD image format.");
+    }
+    EXPECT_EQ(ReadBytes(output), (std::vector<uint8_t>{'a', 'n', ' ', 'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ', 'o',
+                                                       'u', 't', 'p', 'u', 't'}));
+    EXPECT_EQ(FolderEntries(store), std::vector<std::string>{"Image 1.jpg"});
+  }
+}
+
+// A row killed while its file is being made: the child converts a document large
+// enough to take a while to encode and is killed at the first change it makes in
+// the store folder.
+TEST_F(ConversionTest, ARowKilledMidwayLeavesTheEarlierOutputAndNoStrayFile) {
+  constexpr uint32_t kWidth = 3000, kHeight = 2000;
+  std::vector<uint8_t> rgb(size_t{kWidth} * kHeight * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i / 3 / kWidth);  // one shade a row
+  std::string source = (home.Root() / "large.psd").string();
+  psdwriter::WriteFile(source, psdwriter::Encode(psdwriter::RgbDocument(kWidth, kHeight, rgb, true)));
+  rgb.clear();
+  options.Naming.NamingMode = NamingAutonumber;
+  const std::string earlier = ConvertRow(Source("rgb8_rle_33x17_im"), 0, 1, options);
+  const std::vector<uint8_t> earlierBytes = ReadBytes(earlier);
+  const std::string temporary = "." + fs::path(earlier).filename().string() + ".tmp";
+
+  int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, store.c_str(), IN_CREATE | IN_MODIFY), 0);
+  int ended[2];  // the child's end closes when it ends
+  ASSERT_EQ(pipe2(ended, O_CLOEXEC), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ended[0]);
+    try {
+      ConvertRow(source, 0, 1, options);
+    } catch (...) {
+      _exit(2);
+    }
+    _exit(0);
+  }
+  close(ended[1]);
+  bool seen = false;
+  while (!seen) {
+    pollfd ready[2] = {{watch, POLLIN, 0}, {ended[0], POLLIN, 0}};
+    if (poll(ready, 2, 60000) < 1 || ready[1].revents != 0) break;
+    alignas(inotify_event) char events[4096];
+    seen = read(watch, events, sizeof events) > 0;
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  close(watch);
+  close(ended[0]);
+  ASSERT_TRUE(seen) << "the row changed nothing in the store folder";
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the row ended before it was killed, status " << status;
+
+  EXPECT_EQ(ReadBytes(earlier), earlierBytes);
+  // What a kill leaves is hidden and has no picture's extension.
+  EXPECT_EQ(FolderEntries(store), (std::vector<std::string>{temporary, "Image 1.jpg"}));
+  // The next write of that name removes it.
+  ConvertRow(Source("grey8_rle_64x48_im"), 0, 1, options);
+  EXPECT_EQ(ReadBytes(earlier), CjpegOf(RenderedPicture("grey8_rle_64x48_im"), options.Quality, home.Root()));
+  EXPECT_EQ(FolderEntries(store), std::vector<std::string>{"Image 1.jpg"});
 }
 
 }  // namespace

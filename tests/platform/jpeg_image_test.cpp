@@ -20,6 +20,8 @@
 
 #include "platform/exceptions.h"
 #include "platform/streams.h"
+#include "support/file_size_limit.h"
+#include "support/folder_entries.h"
 #include "support/temp_home.h"
 
 extern char** environ;
@@ -162,9 +164,18 @@ TEST_F(JpegImageTest, AnEmptyPictureLeavesAnEmptyFile) {
   EXPECT_EQ(fs::file_size(Out()), 0u);
 }
 
-TEST_F(JpegImageTest, AFileThatCannotBeCreatedNamesPathAndReason) {
+// A picture wider than JPEG allows fails only once encoding starts, so a name
+// refused with it is refused before anything is encoded.
+TBitmap UnencodablePicture() {
+  TBitmap wide;
+  wide.SetPixelFormat(pd24Bit);
+  wide.SetSize(JPEG_MAX_DIMENSION + 1, 1);
+  return wide;
+}
+
+TEST_F(JpegImageTest, ANameThatCannotBeCreatedFailsBeforeEncodingWithPathAndReason) {
   TJPEGImage jpeg;
-  jpeg.Assign(TestPicture(8, 8));
+  jpeg.Assign(UnencodablePicture());
   std::string missing = (home_.Root() / "no folder" / "a.jpg").string();
   try {
     jpeg.SaveToFile(missing);
@@ -179,6 +190,8 @@ TEST_F(JpegImageTest, AFileThatCannotBeCreatedNamesPathAndReason) {
   } catch (const EFCreateError& e) {
     EXPECT_EQ(e.Message(), "Cannot create file \"" + Out() + "\". Is a directory");
   }
+  EXPECT_TRUE(fs::is_empty(Out()));
+  EXPECT_EQ(FolderEntries(home_.Root()), (std::vector<std::string>{".config", "out.jpg"}));
 }
 
 TEST_F(JpegImageTest, AFileHeldByAnotherIsLeftAlone) {
@@ -187,32 +200,59 @@ TEST_F(JpegImageTest, AFileHeldByAnotherIsLeftAlone) {
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
   TJPEGImage jpeg;
-  jpeg.Assign(TestPicture(8, 8));
-  EXPECT_THROW(jpeg.SaveToFile(Out()), EFCreateError);
+  jpeg.Assign(UnencodablePicture());
+  try {
+    jpeg.SaveToFile(Out());
+    FAIL() << "saved over a locked file";
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(e.Message(), "Cannot create file \"" + Out() + "\". Resource temporarily unavailable");
+  }
   ::close(holder);
   EXPECT_EQ(ReadFile(Out()), "in use");
+  EXPECT_EQ(FolderEntries(home_.Root()), (std::vector<std::string>{".config", "out.jpg"}));
+  jpeg.Assign(TestPicture(8, 8));
   jpeg.SaveToFile(Out());
   EXPECT_GT(fs::file_size(Out()), 100u);
 }
 
-TEST_F(JpegImageTest, AnEncoderErrorCarriesLibjpegsNumberAndLeavesTheFileEmpty) {
+TEST_F(JpegImageTest, AnEncoderErrorCarriesLibjpegsNumberAndLeavesTheEarlierFile) {
   std::ofstream(Out()) << "an older file";
-  TBitmap wide;
-  wide.SetPixelFormat(pd24Bit);
-  wide.SetSize(JPEG_MAX_DIMENSION + 1, 1);
   TJPEGImage jpeg;
-  jpeg.Assign(wide);
+  jpeg.Assign(UnencodablePicture());
   try {
     jpeg.SaveToFile(Out());
     FAIL() << "encoded a picture wider than JPEG allows";
   } catch (const EJPEG& e) {
     EXPECT_EQ(e.Message(), "JPEG error #" + std::to_string(JERR_IMAGE_TOO_BIG));
   }
-  EXPECT_EQ(fs::file_size(Out()), 0u);
+  EXPECT_EQ(ReadFile(Out()), "an older file");
+  EXPECT_EQ(FolderEntries(home_.Root()), (std::vector<std::string>{".config", "out.jpg"}));
   // The encoder is usable again after the failure.
   jpeg.Assign(TestPicture(16, 8));
   jpeg.SaveToFile(Out());
   EXPECT_GT(fs::file_size(Out()), 100u);
+}
+
+TEST_F(JpegImageTest, AWriteCutShortLeavesTheEarlierFileByteForByte) {
+  TJPEGImage jpeg;
+  jpeg.Assign(TestPicture(64, 48, 7));
+  jpeg.SaveToFile(Out());
+  const std::string earlier = ReadFile(Out());
+  ASSERT_GT(earlier.size(), 1000u);
+
+  jpeg.Assign(TestPicture(333, 201));
+  {
+    ScopedFileSizeLimit limit(4096);  // far below the new picture's size
+    ASSERT_TRUE(limit.Active());
+    try {
+      jpeg.SaveToFile(Out());
+      FAIL() << "a picture larger than the limit was written";
+    } catch (const EWriteError& e) {
+      EXPECT_EQ(e.Message(), "Stream write error");
+    }
+  }
+  EXPECT_TRUE(ReadFile(Out()) == earlier);
+  EXPECT_EQ(FolderEntries(home_.Root()), (std::vector<std::string>{".config", "out.jpg"}));
 }
 
 TEST_F(JpegImageTest, ReadsBackWhatItWrote) {

@@ -5,8 +5,13 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/exceptions.h"
+#include "support/file_size_limit.h"
+#include "support/folder_entries.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -78,6 +83,24 @@ TEST_F(RegistryTest, FailedWritesRaise) {
   ASSERT_TRUE(reg.OpenKey(kKey, true));
   fs::remove_all(home_.ConfigDir() / "registry");
   EXPECT_THROW(reg.WriteInteger("Top", 1), ERegistryException);
+}
+
+TEST_F(RegistryTest, AWriteCutShortLeavesTheStoredPlacementByteForByte) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(kKey, true));
+  for (const char* name : {"Left", "Top", "Width", "Height", "State"}) reg.WriteInteger(name, 198);
+  std::ifstream in(KeyFile(), std::ios::binary);
+  const std::string earlier((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(earlier.size(), 40u);
+  {
+    ScopedFileSizeLimit limit(earlier.size() - 8);
+    ASSERT_TRUE(limit.Active());
+    EXPECT_THROW(reg.WriteInteger("Left", -1680), ERegistryException);
+  }
+  std::ifstream after(KeyFile(), std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), earlier);
+  EXPECT_EQ(FolderEntries(KeyFile().parent_path()), std::vector<std::string>{"Main Window.ini"});
+  EXPECT_EQ(reg.ReadInteger("Left"), 198);
 }
 
 TEST_F(RegistryTest, AKeyThatCannotBeCreatedDoesNotOpen) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/exceptions.h"
+#include "support/file_size_limit.h"
 #include "support/temp_home.h"
 
 TEST(MemoryStream, ExactReadsAndPositions) {
@@ -78,4 +79,19 @@ TEST(FileStream, ReadsWhatWasWritten) {
   in.ReadBuffer(buf, 4);
   EXPECT_EQ(std::string(buf, 4), "6789");
   EXPECT_THROW(in.ReadBuffer(buf, 1), EReadError);
+}
+
+TEST(FileStream, AWriteCutShortRaisesStreamWriteError) {
+  TempHome home;
+  TFileStream out((home.Root() / "data.bin").string(), fmCreate);
+  const std::string big(16 * 1024, 'x');
+  ScopedFileSizeLimit limit(4096);
+  ASSERT_TRUE(limit.Active());
+  EXPECT_EQ(out.Write(big.data(), big.size()), 4096u);
+  try {
+    out.WriteBuffer(big.data(), big.size());
+    FAIL() << "wrote past the limit";
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(e.Message(), "Stream write error");
+  }
 }

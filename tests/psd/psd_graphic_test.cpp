@@ -248,27 +248,6 @@ TEST(PsdReader, PackBitsRowCountsLongerThanTheRowAreSkippedWhole) {
   EXPECT_EQ(reader->ScanLine(1)[3], 23);
 }
 
-TEST(PsdReader, ZeroHeightGivesAnEmptyBitmap) {
-  for (uint16_t compression : {0, 1}) {
-    PsdDocument d = MakeDocument(3, 3, 8, 5, 0, compression);
-    d.Data = Bytes{};  // nothing after the compression word
-    auto reader = LoadDocument(d.Build());
-    EXPECT_EQ(reader->Width(), 5);
-    EXPECT_EQ(reader->Height(), 0);
-    EXPECT_EQ(reader->Properties.Compression, compression == 1 ? ckPackBits : ckNone);
-  }
-}
-
-TEST(PsdReader, ZeroWidthOfAnyHeightIsEmpty) {
-  // Found by fuzzing: a raw document of no columns but 2^31 - 1 rows has nothing to
-  // read, and loads at once.
-  PsdDocument d = MakeDocument(3, 3, 8, 0, 0);
-  d.Height = 0x7FFFFFFF;
-  auto reader = LoadDocument(d.Build());
-  EXPECT_EQ(reader->Width(), 0);
-  EXPECT_TRUE(reader->Empty());
-}
-
 TEST(PsdReader, PropertiesHoldTheHeader) {
   PsdDocument d = MakeDocument(4, 5, 16, 3, 2, 1);
   auto reader = LoadDocument(d.Build());
@@ -404,6 +383,24 @@ TEST(PsdErrors, FormatErrors) {
   for (const auto& [name, bytes] : cases) {
     bool empty = false;
     EXPECT_EQ(LoadError<EInvalidGraphic>(bytes, &empty), kFormatError) << name;
+    EXPECT_TRUE(empty) << name;
+  }
+}
+
+TEST(PsdErrors, DocumentsOfNoAreaAreRefused) {
+  const std::vector<std::pair<const char*, PsdDocument>> cases = {
+      {"rgb height 0 raw", MakeDocument(3, 3, 8, 5, 0)},
+      {"rgb height 0 packbits", MakeDocument(3, 3, 8, 5, 0, 1)},
+      {"rgb width 0 raw", MakeDocument(3, 3, 8, 0, 4)},
+      {"grey width 0 packbits", MakeDocument(1, 1, 8, 0, 4, 1)},
+      {"bitmap height 0", MakeDocument(0, 1, 1, 9, 0)},
+      // Found by fuzzing: no columns but 2^31 - 1 rows has nothing to read, and is
+      // refused at once.
+      {"width 0 of 2^31 - 1 rows", With(MakeDocument(3, 3, 8, 0, 0), [](PsdDocument& d) { d.Height = 0x7FFFFFFF; })},
+  };
+  for (const auto& [name, document] : cases) {
+    bool empty = false;
+    EXPECT_EQ(LoadError<EInvalidGraphic>(document.Build(), &empty), kFormatError) << name;
     EXPECT_TRUE(empty) << name;
   }
 }

@@ -32,6 +32,9 @@
 #include "resample/mitchell_kernel.h"
 #include "resample/reference_resampler.h"
 #include "support/expected_jpeg.h"
+#include "support/file_size_limit.h"
+#include "support/folder_entries.h"
+#include "support/psd_writer.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -268,6 +271,44 @@ TEST_F(ConversionJobTest, AStoreFolderThatDoesNotExistFailsTheFirstRow) {
   EXPECT_EQ(errors[0].toStdString(), "Cannot create file \"" + path + "\". No such file or directory.");
   EXPECT_TRUE(questions.isEmpty());
   EXPECT_FALSE(fs::exists(missing));
+  ExpectIdle();
+}
+
+TEST_F(ConversionJobTest, ADocumentOfNoAreaFailsItsRowAndWritesNoFile) {
+  window->rbnameauto->setChecked(true);
+  std::string empty = (home.Root() / "z/empty.psd").string();
+  fs::create_directories(home.Root() / "z");
+  psdwriter::WriteFile(empty, psdwriter::Encode(psdwriter::RgbDocument(40, 0, {}, false)));
+  List({Document("rgb8_rle_33x17_im", "z/a.psd"), empty, Document("rgb8_rle_33x17_im", "z/c.psd")});
+
+  Start();
+
+  EXPECT_EQ(errors, QStringList{"Cannot load image. Invalid or unexpected PSD or PDD image format."});
+  EXPECT_TRUE(questions.isEmpty());
+  EXPECT_EQ(FolderEntries(store), std::vector<std::string>{"Image 1.jpg"});
+  ExpectIdle();
+}
+
+TEST_F(ConversionJobTest, AWriteCutShortKeepsEveryEarlierOutput) {
+  window->rbnameauto->setChecked(true);
+  std::vector<std::string> paths = {Document("rgb8_rle_33x17_im", "w/a.psd"), Document("grey8_rle_64x48_im", "w/b.psd")};
+  List(paths);
+  Start();
+  ASSERT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+  const std::vector<uint8_t> first = jobref::ReadBytes(store / "Image 1.jpg"),
+                             second = jobref::ReadBytes(store / "Image 2.jpg");
+  // The same rows again, with room for the smaller file only.
+  ASSERT_LT(first.size(), second.size());
+  {
+    ScopedFileSizeLimit limit(first.size() + 16);
+    ASSERT_TRUE(limit.Active());
+    Start();
+  }
+  EXPECT_EQ(errors, QStringList{"Stream write error."});
+  EXPECT_EQ(jobref::ReadBytes(store / "Image 1.jpg"), first);
+  EXPECT_EQ(jobref::ReadBytes(store / "Image 2.jpg"), second);
+  EXPECT_EQ(FolderEntries(store), (std::vector<std::string>{"Image 1.jpg", "Image 2.jpg"}));
+  EXPECT_EQ(questions, QStringList{kFinished});
   ExpectIdle();
 }
 
