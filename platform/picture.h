@@ -18,6 +18,8 @@ class TPicture {
   // Frees the previous graphic and holds the new one (null empties the picture).
   void SetGraphic(std::unique_ptr<TGraphic> graphic) { graphic_ = std::move(graphic); }
   void Clear() { graphic_.reset(); }
+  // Hands the graphic over; the picture becomes empty.
+  std::unique_ptr<TGraphic> Release() { return std::move(graphic_); }
 
   int32_t Width() const { return graphic_ ? graphic_->Width() : 0; }
   int32_t Height() const { return graphic_ ? graphic_->Height() : 0; }

@@ -16,6 +16,7 @@
 #include "platform/qt/edits.h"
 #include "platform/qt/gradient_panel.h"
 #include "platform/qt/image_button.h"
+#include "platform/qt/live_work.h"
 #include "platform/qt/message_boxes.h"
 #include "platform/qt/progress_bar.h"
 #include "platform/qt/wait_cursor.h"
@@ -56,7 +57,10 @@ void TFrUtama::btngoClick() {
       options.Naming.SpacesOption = cbspace->currentIndex();
       options.Resize = {ResizeMode, edperc->value(), edmaimwd->value(), edmaimht->value()};
       options.Quality = quality;
-      ConvertRow(CurrentFile, i, count, options);
+      // The windows stay painted and answer the window manager while the row
+      // runs; what the user does meanwhile is dropped, so the job goes on from
+      // exactly the state it started in.
+      RunWithLiveWindows([&path = CurrentFile, &options, i, count] { ConvertRow(path, i, count, options); });
       pbgo->SetPercent(JobProgress(i, count));
     }
   } catch (const std::exception& error) {

@@ -10,7 +10,9 @@
 #include <exception>
 
 #include "app/conversion_sizes.h"
+#include "app/preview_picture.h"
 #include "platform/bitmap.h"
+#include "platform/qt/live_work.h"
 #include "platform/qt/message_boxes.h"
 
 namespace {
@@ -19,25 +21,16 @@ constexpr int FormWidth = 229;
 constexpr int FormHeight = 173;
 constexpr int ImageMargin = 4;
 
-// The graphic scaled to width x height for the screen. A 24-bit bitmap is read
-// in place; any other graphic is drawn into a 24-bit bitmap first.
-QImage ScaledForScreen(const TGraphic& graphic, int width, int height) {
-  if (width <= 0 || height <= 0) return {};
-  const auto* bitmap = dynamic_cast<const TBitmap*>(&graphic);
-  TBitmap plain;
-  if (!bitmap || bitmap->PixelFormat() != pd24Bit) {
-    plain.SetPixelFormat(pd24Bit);
-    plain.SetSize(graphic.Width(), graphic.Height());
-    plain.Draw(graphic);
-    bitmap = &plain;
-  }
-  const TBitmap& source = *bitmap;
-  QImage view(source.ScanLine(0), source.Width(), source.Height(), static_cast<qsizetype>(source.RowDistance()),
-              QImage::Format_BGR888);
-  return view.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
 }  // namespace
+
+QImage DrawnPicture(const TGraphic& graphic, int boxWidth, int boxHeight) {
+  TRect r = PreviewDrawRect(graphic.Width(), graphic.Height(), boxWidth, boxHeight);
+  const TBitmap picture = PreviewPicture(graphic, r.Width(), r.Height());
+  if (picture.Width() == 0 || picture.Height() == 0) return {};
+  return QImage(picture.ScanLine(0), picture.Width(), picture.Height(),
+                static_cast<qsizetype>(picture.RowDistance()), QImage::Format_BGR888)
+      .copy();
+}
 
 TPreviewPanel::TPreviewPanel(QWidget* parent) : QWidget(parent) { setObjectName("JqPanel1"); }
 
@@ -67,11 +60,13 @@ TPreviewImage::TPreviewImage(QWidget* parent) : QWidget(parent) { setObjectName(
 TRect TPreviewImage::DrawnRect() const { return PreviewDrawRect(picture_.Width(), picture_.Height(), width(), height()); }
 
 void TPreviewImage::PictureChanged() {
-  drawn_ = QImage();
-  if (const TGraphic* graphic = picture_.Graphic()) {
-    TRect r = DrawnRect();
-    drawn_ = ScaledForScreen(*graphic, r.Width(), r.Height());
-  }
+  drawn_ = picture_.Graphic() ? DrawnPicture(*picture_.Graphic(), width(), height()) : QImage();
+  update();
+}
+
+void TPreviewImage::SetPicture(std::unique_ptr<TGraphic> graphic, QImage drawn) {
+  picture_.SetGraphic(std::move(graphic));
+  drawn_ = std::move(drawn);
   update();
 }
 
@@ -123,15 +118,27 @@ void Tprev::ShowPreview() {
 }
 
 void Tprev::FormShow() {
+  std::unique_ptr<TGraphic> graphic;
+  QImage drawn;
   try {
-    if (SelectedPath) LoadPictureFile(imp_->Picture(), SelectedPath());
+    if (SelectedPath) {
+      const std::string path = SelectedPath();
+      const int boxWidth = imp_->width(), boxHeight = imp_->height();
+      // A large document takes seconds to load: the windows stay painted and
+      // answering meanwhile, and clicks made during the load are dropped.
+      RunWithLiveWindows([&] {
+        TPicture picture;
+        LoadPictureFile(picture, path);
+        drawn = DrawnPicture(*picture.Graphic(), boxWidth, boxHeight);
+        graphic = picture.Release();
+      });
+    }
   } catch (const std::exception& error) {
-    imp_->Picture().Clear();
-    imp_->PictureChanged();
+    imp_->SetPicture(nullptr, QImage());
     ShowException(error, mainWindow_);
     return;
   }
-  imp_->PictureChanged();
+  imp_->SetPicture(std::move(graphic), std::move(drawn));
 }
 
 void Tprev::PlaceOverMainWindow() {

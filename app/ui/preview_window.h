@@ -6,12 +6,17 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/numeric.h"
 #include "platform/picture.h"
 
 class QWindow;
+
+// The graphic as the image control draws it in a box of boxWidth x boxHeight:
+// at the size of PreviewDrawRect, for the screen (null for an empty rectangle).
+QImage DrawnPicture(const TGraphic& graphic, int boxWidth, int boxHeight);
 
 // `JqPanel1`: the frame of the preview, a grey border and a gradient from the border inwards.
 class TPreviewPanel : public QWidget {
@@ -36,6 +41,8 @@ class TPreviewImage : public QWidget {
   const TPicture& Picture() const { return picture_; }
   // Rebuilds the drawn picture after Picture() changed.
   void PictureChanged();
+  // Holds the graphic with its picture as drawn (DrawnPicture() of it), made elsewhere.
+  void SetPicture(std::unique_ptr<TGraphic> graphic, QImage drawn);
   // The rectangle the picture is drawn in, in this control's coordinates; empty without a picture.
   TRect DrawnRect() const;
   // The picture as drawn, at the size of DrawnRect() (null without a picture).

@@ -3,18 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/conversion_sizes.h"
@@ -27,7 +33,9 @@
 #include "platform/qt/gradient_panel.h"
 #include "platform/qt/image_button.h"
 #include "platform/qt/message_boxes.h"
+#include "platform/picture.h"
 #include "platform/qt/progress_bar.h"
+#include "platform/streams.h"
 #include "psd/file_formats.h"
 #include "resample/mitchell_kernel.h"
 #include "resample/reference_resampler.h"
@@ -338,6 +346,120 @@ TEST_F(ConversionJobTest, TwoRowsWithOneOutputNameLeaveTheSecondRowsFile) {
   EXPECT_EQ(questions, QStringList{kFinished});
   EXPECT_EQ(jobref::ReadBytes(OutputOf(second, 1, 2)),
             jobref::CjpegOf(jobref::RenderedPicture("grey8_rle_64x48_im"), 90, home.Root()));
+}
+
+// ---- a live window during a row -----------------------------------------------------
+
+// A reader for ".psd" that holds its row until the test opens the gate (at most
+// 10 s, so that a row which never lets the test in fails instead of hanging).
+std::atomic<bool> gateOpen{false};
+std::atomic<int> gatedLoads{0};
+
+class TGatedGraphic : public TBitmap {
+ public:
+  VANTRELL_DECLARE_GRAPHIC_CLASS()
+  void ReadFromStream(TStream&) override {
+    ++gatedLoads;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!gateOpen && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    SetPixelFormat(pd24Bit);
+    SetSize(8, 6);
+  }
+};
+VANTRELL_GRAPHIC_CLASS(TGatedGraphic, TBitmap)
+
+class LiveWindowTest : public ConversionJobTest {
+ protected:
+  void SetUp() override {
+    ConversionJobTest::SetUp();
+    gateOpen = false;
+    gatedLoads = 0;
+    RegisterPictureFormat("psd", "held rows", TGatedGraphic::ClassInfo());
+    window->installEventFilter(&paints);
+  }
+  void TearDown() override {
+    UnregisterPictureClass(TGatedGraphic::ClassInfo());
+    ConversionJobTest::TearDown();
+  }
+  // Runs during the held row: the user's input, then, a little later, the gate.
+  void DuringTheRow(const std::function<void()>& input) {
+    auto* poll = new QTimer(window.get());
+    poll->start(5);
+    QObject::connect(poll, &QTimer::timeout, window.get(), [this, poll, input] {
+      if (gatedLoads == 0) return;  // the row has not reached the reader yet
+      poll->deleteLater();
+      poll->stop();
+      loadsAtInput = gatedLoads;
+      input();
+      paints.count = 0;
+      window->update();
+      QTimer::singleShot(100, window.get(), [this] {
+        paintsDuringRow = paints.count;
+        gateOpen = true;
+      });
+    });
+  }
+
+  struct PaintCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++count;
+      return false;
+    }
+  } paints;
+  int loadsAtInput = -1;
+  int paintsDuringRow = -1;
+};
+
+TEST_F(LiveWindowTest, TheWindowRepaintsDuringARowAndDropsWhatTheUserDoes) {
+  window->rbnameauto->setChecked(true);
+  List({Document("rgb8_rle_33x17_im", "l/a.psd"), Document("rgb8_rle_33x17_im", "l/b.psd")});
+  window->btnGotoConvertClick();
+  const int quality = window->tbrjpgq->value();
+  DuringTheRow([this] {
+    QTest::mouseClick(window->btnGotoList, Qt::LeftButton);  // would show the list page
+    window->tbrjpgq->setFocus();
+    QTest::keyClick(window->tbrjpgq, Qt::Key_End);  // would set the quality to 100
+    QCloseEvent request;  // the window manager's close button
+    QCoreApplication::sendEvent(window->windowHandle(), &request);
+  });
+
+  Start();
+
+  EXPECT_EQ(loadsAtInput, 1) << "the input came while the first row was held";
+  EXPECT_GT(paintsDuringRow, 0) << "the window was not repainted during the row";
+  EXPECT_EQ(window->step->currentIndex(), 1);
+  EXPECT_EQ(window->tbrjpgq->value(), quality);
+  EXPECT_EQ(window->filis->RowCount(), 2);
+  EXPECT_EQ(questions, QStringList{kFinished}) << "no close question, one job";
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(gatedLoads, 2);
+  EXPECT_TRUE(fs::is_regular_file(store / "Image 1.jpg"));
+  EXPECT_TRUE(fs::is_regular_file(store / "Image 2.jpg"));
+  ExpectIdle();
+  // Input after the job is taken as usual.
+  QTest::mouseClick(window->btnGotoList, Qt::LeftButton);
+  EXPECT_EQ(window->step->currentIndex(), 0);
+}
+
+TEST_F(LiveWindowTest, ClicksDuringThePreviewsLoadAreDropped) {
+  List({Document("rgb8_rle_33x17_im", "l/a.psd"), Document("rgb8_rle_33x17_im", "l/b.psd")});
+  window->filis->SelectRow(0);
+  DuringTheRow([this] {
+    // A click on the other row's number would select it and load it into the preview.
+    QPoint cell = window->filis->visualRect(window->filis->model()->index(1, 0)).center();
+    QTest::mouseClick(window->filis->viewport(), Qt::LeftButton, {}, cell);
+  });
+
+  window->PreviewImage1->trigger();
+
+  EXPECT_EQ(loadsAtInput, 1);
+  EXPECT_GT(paintsDuringRow, 0) << "the main window was not repainted during the load";
+  ASSERT_TRUE(window->prev->isVisible());
+  EXPECT_EQ(window->prev->imp()->Picture().Width(), 8);
+  EXPECT_EQ(window->filis->SelectedRow(), 0);
+  EXPECT_EQ(gatedLoads, 1);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
 }
 
 // ---- preview triggers ---------------------------------------------------------------

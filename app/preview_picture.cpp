@@ -1,0 +1,141 @@
+#include "app/preview_picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The rows of a graphic as blue, green, red. A 24-bit bitmap is read in place;
+// any other graphic is drawn one row at a time into a row of its own.
+class TRowReader {
+ public:
+  explicit TRowReader(const TGraphic& graphic) : graphic_(graphic) {
+    const auto* bitmap = dynamic_cast<const TBitmap*>(&graphic);
+    if (bitmap && bitmap->PixelFormat() == pd24Bit) {
+      bitmap_ = bitmap;
+    } else {
+      row_.SetPixelFormat(pd24Bit);
+      row_.SetSize(graphic.Width(), 1);
+    }
+  }
+
+  const uint8_t* Row(int32_t y) {
+    if (bitmap_) return bitmap_->ScanLine(y);
+    graphic_.DrawOnto(row_, 0, -y);
+    return std::as_const(row_).ScanLine(0);
+  }
+
+ private:
+  const TGraphic& graphic_;
+  const TBitmap* bitmap_ = nullptr;
+  TBitmap row_;
+};
+
+TBitmap EmptyPicture(int32_t width, int32_t height) {
+  TBitmap picture;
+  picture.SetPixelFormat(pd24Bit);
+  picture.SetSize(width, height);
+  return picture;
+}
+
+// Target pixel i covers the source pixels from Bound(i) up to Bound(i + 1): the
+// target's pixels partition the source, none skipped, none counted twice.
+int32_t Bound(int64_t index, int64_t source, int64_t target) { return static_cast<int32_t>(index * source / target); }
+
+TBitmap Reduced(const TGraphic& graphic, int32_t width, int32_t height) {
+  const int64_t sourceWidth = graphic.Width(), sourceHeight = graphic.Height();
+  std::vector<int32_t> columns(static_cast<size_t>(width) + 1);
+  for (int32_t i = 0; i <= width; ++i) columns[static_cast<size_t>(i)] = Bound(i, sourceWidth, width);
+
+  TBitmap result = EmptyPicture(width, height);
+  TRowReader reader(graphic);
+  std::vector<uint64_t> sums(3 * static_cast<size_t>(width));
+  for (int32_t oy = 0; oy < height; ++oy) {
+    const int32_t top = Bound(oy, sourceHeight, height), bottom = Bound(oy + 1, sourceHeight, height);
+    std::fill(sums.begin(), sums.end(), 0);
+    for (int32_t y = top; y < bottom; ++y) {
+      const uint8_t* p = reader.Row(y);
+      uint64_t* sum = sums.data();
+      for (int32_t ox = 0; ox < width; ++ox, sum += 3) {
+        uint64_t b = 0, g = 0, r = 0;
+        for (int32_t x = columns[static_cast<size_t>(ox)]; x < columns[static_cast<size_t>(ox) + 1]; ++x, p += 3) {
+          b += p[0];
+          g += p[1];
+          r += p[2];
+        }
+        sum[0] += b;
+        sum[1] += g;
+        sum[2] += r;
+      }
+    }
+    uint8_t* out = result.ScanLine(oy);
+    for (int32_t ox = 0; ox < width; ++ox) {
+      const uint64_t count = static_cast<uint64_t>(columns[static_cast<size_t>(ox) + 1] - columns[static_cast<size_t>(ox)]) *
+                             static_cast<uint64_t>(bottom - top);
+      for (int c = 0; c < 3; ++c) {
+        const size_t i = 3 * static_cast<size_t>(ox) + static_cast<size_t>(c);
+        out[i] = static_cast<uint8_t>((sums[i] + count / 2) / count);
+      }
+    }
+  }
+  return result;
+}
+
+// Where target pixel i samples the source: pixel centres matched, held inside the source.
+struct TSample {
+  int32_t Low, High;
+  double Weight;  // of High
+};
+
+std::vector<TSample> Samples(int32_t source, int32_t target) {
+  std::vector<TSample> samples(static_cast<size_t>(target));
+  for (int32_t i = 0; i < target; ++i) {
+    double at = std::clamp((i + 0.5) * source / target - 0.5, 0.0, static_cast<double>(source - 1));
+    auto low = static_cast<int32_t>(at);
+    samples[static_cast<size_t>(i)] = {low, std::min(low + 1, source - 1), at - low};
+  }
+  return samples;
+}
+
+TBitmap Enlarged(const TGraphic& graphic, int32_t width, int32_t height) {
+  // Only a picture about as small as the preview comes here, so a 24-bit copy costs little.
+  TBitmap plain;
+  plain.SetPixelFormat(pd24Bit);
+  const auto* bitmap = dynamic_cast<const TBitmap*>(&graphic);
+  if (bitmap && bitmap->PixelFormat() == pd24Bit) {
+    plain.Assign(*bitmap);
+  } else {
+    plain.SetSize(graphic.Width(), graphic.Height());
+    plain.Draw(graphic);
+  }
+  const TBitmap& source = plain;
+  const std::vector<TSample> xs = Samples(source.Width(), width), ys = Samples(source.Height(), height);
+
+  TBitmap result = EmptyPicture(width, height);
+  for (int32_t oy = 0; oy < height; ++oy) {
+    const TSample& sy = ys[static_cast<size_t>(oy)];
+    const uint8_t* upper = source.ScanLine(sy.Low);
+    const uint8_t* lower = source.ScanLine(sy.High);
+    uint8_t* out = result.ScanLine(oy);
+    for (int32_t ox = 0; ox < width; ++ox) {
+      const TSample& sx = xs[static_cast<size_t>(ox)];
+      for (int c = 0; c < 3; ++c) {
+        auto at = [&](const uint8_t* row, int32_t x) { return static_cast<double>(row[3 * static_cast<size_t>(x) + c]); };
+        double top = at(upper, sx.Low) + (at(upper, sx.High) - at(upper, sx.Low)) * sx.Weight;
+        double bottom = at(lower, sx.Low) + (at(lower, sx.High) - at(lower, sx.Low)) * sx.Weight;
+        out[3 * static_cast<size_t>(ox) + c] = static_cast<uint8_t>(std::lround(top + (bottom - top) * sy.Weight));
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+TBitmap PreviewPicture(const TGraphic& graphic, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0 || graphic.Width() <= 0 || graphic.Height() <= 0) return EmptyPicture(0, 0);
+  if (width <= graphic.Width() && height <= graphic.Height()) return Reduced(graphic, width, height);
+  return Enlarged(graphic, width, height);
+}

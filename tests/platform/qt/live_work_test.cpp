@@ -1,0 +1,102 @@
+#include "platform/qt/live_work.h"
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/exceptions.h"
+
+namespace {
+
+// Counts what reaches it.
+class Probe : public QWidget {
+ public:
+  int presses = 0, keys = 0, closes = 0, paints = 0;
+
+ protected:
+  void mousePressEvent(QMouseEvent*) override { ++presses; }
+  void keyPressEvent(QKeyEvent*) override { ++keys; }
+  void closeEvent(QCloseEvent* event) override {
+    ++closes;
+    event->accept();
+  }
+  void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// Work that runs until the user-interface thread lets it go, at most 10 s so
+// that a loop that never runs fails the test instead of hanging it.
+struct Gate {
+  std::atomic<bool> open{false};
+  void Wait() const {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!open && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+};
+
+TEST(LiveWorkTest, WindowsPaintWhileInputAndClosesDuringTheWorkAreDropped) {
+  Probe probe;
+  probe.resize(60, 40);
+  probe.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&probe));
+  Gate gate;
+  int paintsDuringWork = -1;
+  bool timerRan = false;
+
+  QTimer::singleShot(0, &probe, [&] {
+    timerRan = true;
+    QTest::mouseClick(&probe, Qt::LeftButton);
+    QTest::keyClick(&probe, Qt::Key_Delete);
+    QCloseEvent request;  // as the window manager's close button sends it
+    QCoreApplication::sendEvent(probe.windowHandle(), &request);
+    probe.paints = 0;
+    probe.update();
+    QTimer::singleShot(100, &probe, [&] {
+      paintsDuringWork = probe.paints;
+      gate.open = true;
+    });
+  });
+  std::thread::id workThread;
+  RunWithLiveWindows([&] {
+    workThread = std::this_thread::get_id();
+    gate.Wait();
+  });
+
+  EXPECT_TRUE(timerRan);
+  EXPECT_NE(workThread, std::this_thread::get_id());
+  EXPECT_GT(paintsDuringWork, 0) << "the window was not repainted during the work";
+  EXPECT_EQ(probe.presses, 0);
+  EXPECT_EQ(probe.keys, 0);
+  EXPECT_EQ(probe.closes, 0);
+  EXPECT_TRUE(probe.isVisible());
+
+  // Dropped, not deferred: nothing arrives late, and later input is delivered again.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(probe.presses + probe.keys + probe.closes, 0);
+  QTest::mouseClick(&probe, Qt::LeftButton);
+  QTest::keyClick(&probe, Qt::Key_Delete);
+  EXPECT_EQ(probe.presses, 1);
+  EXPECT_EQ(probe.keys, 1);
+}
+
+TEST(LiveWorkTest, AnErrorOfTheWorkIsRaisedOnTheCallingThread) {
+  try {
+    RunWithLiveWindows([] { throw EReadError(msg::ReadError); });
+    FAIL() << "nothing raised";
+  } catch (const EReadError& error) {
+    EXPECT_EQ(error.Message(), "Stream read error");
+  }
+  // Work that ends before the loop starts still returns, and input is not left blocked.
+  RunWithLiveWindows([] {});
+  Probe probe;
+  probe.show();
+  QTest::mouseClick(&probe, Qt::LeftButton);
+  EXPECT_EQ(probe.presses, 1);
+}
+
+}  // namespace
