@@ -137,13 +137,7 @@ void Allocate(TPixelStore& pixels, size_t& stride, int32_t width, int32_t height
   stride = BytesPerScanLine(width, depth);
   size_t rows = static_cast<size_t>(height < 0 ? 0 : height);
   if (rows != 0 && stride > std::numeric_limits<size_t>::max() / rows) throw EOutOfMemory(msg::OutOfMemory);
-  try {
-    pixels.assign(stride * rows, 0);
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory(msg::OutOfMemory);
-  } catch (const std::length_error&) {
-    throw EOutOfMemory(msg::OutOfMemory);
-  }
+  WithPlatformOutOfMemory([&] { pixels.assign(stride * rows, 0); });
 }
 
 }  // namespace
