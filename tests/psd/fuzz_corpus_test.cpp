@@ -1,6 +1,7 @@
-// Replays the fuzzer's seed corpus and every input it once stopped on: each must
-// load or raise the system's exception, nothing else; and each regression input,
-// through the fuzz target's own path, must still give the outcome of its case.
+// Replays the fuzzers' seed corpus and every input they once stopped on: each must
+// load or raise the system's exception, nothing else; each regression input,
+// through the fuzz target's own path, must still give the outcome of its case; and
+// the streamed decoding must agree with the one-call decoding on every input.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/decode_paths.h"
 #include "fuzz/psd_read_target.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
@@ -82,6 +84,21 @@ TEST(PsdFuzzRegressions, TheTargetsPathGivesTheReadersMessages) {
   EXPECT_EQ(ReadPsdInput(truncated.data(), truncated.size()), "Stream read error");
   const Bytes doc = MakeDocument(3, 3, 8, 4, 2, 1).Build();
   EXPECT_EQ(ReadPsdInput(doc.data(), doc.size()), "loaded 4 x 2");
+}
+
+TEST(PsdFuzzCorpus, StreamedAndOneCallDecodingAgree) {
+  size_t files = 0;
+  for (const char* folder : {"psd", "regressions"}) {
+    const std::filesystem::path dir = corpus.parent_path() / folder;
+    if (!std::filesystem::is_directory(dir)) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      if (!entry.is_regular_file()) continue;
+      const std::vector<uint8_t> bytes = ReadBytes(entry.path());
+      EXPECT_EQ(decodepaths::Compare(bytes.data(), bytes.size()), "") << entry.path();
+      ++files;
+    }
+  }
+  EXPECT_GT(files, 0u);
 }
 
 }  // namespace
