@@ -165,6 +165,7 @@ TBitmap PrepareImage(const std::string& path, const TResizeOptions& options) {
 
 std::string SaveOutputFile(TJPEGImage& jpeg, const std::string& storeFolder, const TOutputName& name,
                            int32_t namingMode) {
+  CheckOutputName(storeFolder, name, namingMode);
   if (namingMode == NamingSubFolderByPath) {
     std::string folder = OutputFolder(storeFolder, name, namingMode);
     if (!DirectoryExists(folder)) CreateDir(folder);

@@ -38,7 +38,8 @@ TBitmap PrepareImage(const std::string& path, const TResizeOptions& options);
 // Saves the JPEG image under its output name and returns the file's path. In
 // naming mode 2 the sub-folder is created first when missing: one level, and a
 // failed creation shows only as the failure to create the file. An existing
-// file is replaced.
+// file is replaced. A name that would lead outside the store folder
+// (CheckOutputName) fails before anything is created.
 std::string SaveOutputFile(TJPEGImage& jpeg, const std::string& storeFolder, const TOutputName& name,
                            int32_t namingMode);
 

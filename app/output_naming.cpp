@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/exceptions.h"
 #include "platform/format.h"
 #include "platform/picture.h"
 
@@ -111,4 +112,22 @@ std::string OutputFolder(const std::string& storeFolder, const TOutputName& name
 std::string OutputFilePath(const std::string& storeFolder, const TOutputName& name, int32_t namingMode,
                            const TPathDelimiters& form) {
   return OutputFolder(storeFolder, name, namingMode, form) + form.Separator + name.BaseName + name.Extension;
+}
+
+namespace {
+// One level of a path: no character that the system takes as a delimiter.
+bool IsPlainName(const std::string& name, const TPathDelimiters& form) {
+  for (char c : name)
+    if (c == form.Separator || c == '/' || c == '\0' || (form.Drive != '\0' && c == form.Drive)) return false;
+  return name != "." && name != "..";
+}
+}  // namespace
+
+void CheckOutputName(const std::string& storeFolder, const TOutputName& name, int32_t namingMode,
+                     const TPathDelimiters& form) {
+  bool inside = IsPlainName(name.BaseName + name.Extension, form);
+  if (namingMode == NamingSubFolderByPath && !name.SubFolder.empty()) inside = inside && IsPlainName(name.SubFolder, form);
+  if (!inside)
+    throw EFCreateError(msg::FCreateError,
+                        {OutputFilePath(storeFolder, name, namingMode, form), OutsideStoreFolderReason});
 }

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/ini_file.h"
 
@@ -44,6 +45,14 @@ void LoadNamingMode(const TCustomIniFile& ini, TSettings& s) {
     s.NamingMode = NamingSubFolderByPath;
 }
 
+// A line of the file cannot hold a line break (nor a NUL). A folder name may hold
+// one; writing it would fail and keep the program from ending, so such a value
+// is not written and the key keeps what the file held before.
+void WriteText(TCustomIniFile& ini, std::string_view section, std::string_view ident, const std::string& value) {
+  if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) return;
+  ini.WriteString(section, ident, value);
+}
+
 }  // namespace
 
 void LoadSettings(const TCustomIniFile& ini, TSettings& s) {
@@ -58,16 +67,16 @@ void LoadSettings(const TCustomIniFile& ini, TSettings& s) {
 }
 
 void SaveSettings(TCustomIniFile& ini, const TSettings& s) {
-  ini.WriteString("InitDir", "Add", s.AddDir);
-  ini.WriteString("InitDir", "Store", s.StoreDir);
-  ini.WriteString("InitDir", "Open", s.OpenDir);
-  ini.WriteString("RezOpt", "Perc", s.Percent);
-  ini.WriteString("RezOpt", "Pxwd", s.MaxWidth);
-  ini.WriteString("RezOpt", "Pxht", s.MaxHeight);
+  WriteText(ini, "InitDir", "Add", s.AddDir);
+  WriteText(ini, "InitDir", "Store", s.StoreDir);
+  WriteText(ini, "InitDir", "Open", s.OpenDir);
+  WriteText(ini, "RezOpt", "Perc", s.Percent);
+  WriteText(ini, "RezOpt", "Pxwd", s.MaxWidth);
+  WriteText(ini, "RezOpt", "Pxht", s.MaxHeight);
   ini.WriteInteger("RezOpt", "Mode", s.ResizeMode);
   ini.WriteInteger("NamingOpt", "Mode", s.NamingMode);
-  ini.WriteString("NamingOpt", "Autpref", s.Prefix);
-  ini.WriteString("NamingOpt", "Autsuff", s.Suffix);
+  WriteText(ini, "NamingOpt", "Autpref", s.Prefix);
+  WriteText(ini, "NamingOpt", "Autsuff", s.Suffix);
   ini.WriteInteger("NamingOpt", "CaseOpt", s.CaseOption);
   ini.WriteInteger("NamingOpt", "SpaceOpt", s.SpacesOption);
   ini.WriteInteger("Savejpg", "Qlt", s.Quality);

@@ -26,7 +26,7 @@ const QString kPathColumn = "clmnPath";
 }
 
 void TFrUtama::btngoClick() {
-  const std::string storeFolder = edprfolder->text().toStdString();
+  const std::string storeFolder = StoreFolderPath();
   TNamingOptions naming;
   naming.Prefix = edautopre->text().toStdString();
   naming.Suffix = edautosuf->text().toStdString();
@@ -48,7 +48,7 @@ void TFrUtama::btngoClick() {
 
   try {
     for (int32_t i = 0; i < count; ++i) {
-      CurrentFile = filis->CellText(kPathColumn, i).toStdString();
+      CurrentFile = filis->CellPath(kPathColumn, i);
       TJobOptions options;
       options.StoreFolder = storeFolder;
       options.Naming = naming;
@@ -70,7 +70,7 @@ void TFrUtama::btngoClick() {
   }
 
   if (AskYesNo("Job finished!\rDo you want to explore the store folder now?", this))
-    OpenFolderInFileManager(edprfolder->text());
+    OpenFolderInFileManager(StoreFolderPath());
   leaveJobState();
 }
 
@@ -82,4 +82,4 @@ void TFrUtama::filisCellDblClick() { prev->ShowPreview(); }
 
 void TFrUtama::PreviewImage1Click() { prev->ShowPreview(); }
 
-std::string TFrUtama::SelectedPath() const { return filis->CellText(kPathColumn, filis->SelectedRow()).toStdString(); }
+std::string TFrUtama::SelectedPath() const { return filis->CellPath(kPathColumn, filis->SelectedRow()); }

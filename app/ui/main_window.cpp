@@ -18,6 +18,7 @@
 #include "platform/qt/gradient_panel.h"
 #include "platform/qt/image_button.h"
 #include "platform/qt/message_boxes.h"
+#include "platform/qt/native_paths.h"
 
 TFrUtama::~TFrUtama() {
   if (shown_) {
@@ -32,12 +33,13 @@ TFrUtama::~TFrUtama() {
 void TFrUtama::CreateForms() {
   dlgfolder = new Tdlgfolder(this);
   dlgfolder->RepaintMain = [this] { repaint(); };
-  dlgfolder->AddFolderFiles = [this](const QString& folder) { AddFolderFiles(folder.toStdString()); };
+  // The trees show Qt's text; the folder's bytes are looked up on disk.
+  dlgfolder->AddFolderFiles = [this](const QString& folder) { AddFolderFiles(NativePath(folder)); };
   infoform = new Tinfoform(this);
   prev = new Tprev(this);
   prev->SelectedPath = [this] { return SelectedPath(); };
   dlgselfolder = new Tdlgselfolder(this);
-  dlgselfolder->SetStoreFolderText = [this](const QString& text) { edprfolder->setText(text); };
+  dlgselfolder->SetStoreFolderText = [this](const QString& text) { SetStoreFolderPath(NativePath(text)); };
   dlgselfolder->UpdateStatus = [this] { UpdateStatus(); };
 }
 
@@ -119,15 +121,14 @@ void TFrUtama::btnjqClick() {
 
 // ---- drops ---------------------------------------------------------------------
 
-QStringList DroppedNames(const QMimeData* data) {
-  QStringList names;
+std::vector<std::string> DroppedNames(const QMimeData* data) {
+  std::vector<std::string> names;
   if (!data) return names;
   for (const QUrl& url : data->urls()) {
-    if (!url.isLocalFile()) continue;
-    QString name = url.toLocalFile();
+    std::string name = NativeLocalFile(url);
     // A folder may come with a trailing separator; its name is the folder's own.
-    while (name.size() > 1 && name.endsWith('/')) name.chop(1);
-    if (!name.isEmpty()) names << name;
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    if (!name.empty()) names.push_back(std::move(name));
   }
   return names;
 }
@@ -135,15 +136,15 @@ QStringList DroppedNames(const QMimeData* data) {
 void TFrUtama::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void TFrUtama::dragMoveEvent(QDragMoveEvent* event) {
-  if (DropsAccepted() && !DroppedNames(event->mimeData()).isEmpty())
+  if (DropsAccepted() && !DroppedNames(event->mimeData()).empty())
     event->acceptProposedAction();
   else
     event->ignore();
 }
 
 void TFrUtama::dropEvent(QDropEvent* event) {
-  const QStringList names = DroppedNames(event->mimeData());
-  if (!DropsAccepted() || names.isEmpty()) {
+  const std::vector<std::string> names = DroppedNames(event->mimeData());
+  if (!DropsAccepted() || names.empty()) {
     event->ignore();
     return;
   }

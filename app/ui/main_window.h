@@ -8,11 +8,12 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <vector>
 
 
 class QCheckBox;
 class QComboBox;
-class QFileDialog;
+class TOpenDialog;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -99,7 +100,7 @@ class TFrUtama : public QWidget {
   QAction* PreviewImage1;
   QAction* N1;
   QAction* RemovefromList1;
-  QFileDialog* ofi;
+  TOpenDialog* ofi;
 
   // ---- page "&Options & Convert" ---------------------------------------------
   QWidget* pgoptions;
@@ -144,6 +145,9 @@ class TFrUtama : public QWidget {
   void btnjqClick();
 
   void pgaddsrcShow();
+  // The dropped names as the file system's bytes.
+  void HandleDroppedFiles(const std::vector<std::string>& names);
+  // Names as Qt's text, encoded for the file system.
   void HandleDroppedFiles(const QStringList& names);
   void btaddfolderClick();
   void btaddfilesClick();
@@ -152,7 +156,8 @@ class TFrUtama : public QWidget {
   void RemovefromList1Click();
   void filisContextPopup();
   void UpdateStatus();
-  bool IsListed(const QString& path) const;
+  // Compares the path's bytes with each row's, exactly.
+  bool IsListed(const std::string& path) const;
   void AddFolderFiles(const std::string& path);
 
   void UpdateResizeControls();
@@ -166,6 +171,10 @@ class TFrUtama : public QWidget {
   void tbrjpgqChange();
   void btn1Click();
   void edprfolderChange();
+  // The store-folder edit shows a path decoded and keeps its bytes beside the
+  // text; a text set otherwise stands for its own encoding.
+  void SetStoreFolderPath(const std::string& path);
+  std::string StoreFolderPath() const;
   void btnprjdirClick();
 
   // The conversion job (conversion_job.cpp).
@@ -207,12 +216,13 @@ class TFrUtama : public QWidget {
   void RestorePlacement();
   void SavePlacement();
   // Appends a row holding the path.
-  void AppendPath(const QString& path);
+  void AppendPath(const std::string& path);
   void BeginAdding();
   void EndAdding();
 
   bool shown_ = false;
 };
 
-// The drop's dropped names: the local files of its URLs, in their order.
-QStringList DroppedNames(const QMimeData* data);
+// The drop's dropped names: the local files of its URLs as the file system's
+// bytes, in their order.
+std::vector<std::string> DroppedNames(const QMimeData* data);

@@ -1,6 +1,6 @@
 // The page "&Add PSD": the file list, its ways in and out, and the status texts.
 
-#include <QFileDialog>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -10,6 +10,8 @@
 #include "platform/qt/data_grid.h"
 #include "platform/qt/image_button.h"
 #include "platform/qt/message_boxes.h"
+#include "platform/qt/native_paths.h"
+#include "platform/qt/open_dialog.h"
 #include "platform/qt/popup_menu.h"
 #include "platform/qt/progress_bar.h"
 #include "platform/qt/wait_cursor.h"
@@ -31,15 +33,15 @@ void TFrUtama::UpdateStatus() {
   pbaddproggress->SetPercent(0);
 }
 
-bool TFrUtama::IsListed(const QString& path) const {
+bool TFrUtama::IsListed(const std::string& path) const {
   for (int row = 0; row < filis->RowCount(); ++row)
-    if (filis->CellText(kPath, row) == path) return true;
+    if (filis->CellPath(kPath, row) == path) return true;
   return false;
 }
 
-void TFrUtama::AppendPath(const QString& path) {
+void TFrUtama::AppendPath(const std::string& path) {
   filis->AppendRows(1);
-  filis->SetCellText(kPath, filis->RowCount() - 1, path);
+  filis->SetCellPath(kPath, filis->RowCount() - 1, path);
 }
 
 void TFrUtama::BeginAdding() {
@@ -56,14 +58,20 @@ void TFrUtama::EndAdding() {
 void TFrUtama::pgaddsrcShow() { setAcceptDrops(true); }
 
 void TFrUtama::HandleDroppedFiles(const QStringList& names) {
+  std::vector<std::string> paths;
+  for (const QString& name : names) paths.push_back(QFile::encodeName(name).toStdString());
+  HandleDroppedFiles(paths);
+}
+
+void TFrUtama::HandleDroppedFiles(const std::vector<std::string>& names) {
   const int n = static_cast<int>(names.size());
   BeginAdding();
   {
     TWaitCursor hourglass;
     for (int i = 0; i < n; ++i) {
-      const QString& name = names[i];
+      const std::string& name = names[static_cast<size_t>(i)];
       if (IsListed(name)) continue;
-      if (!HasPsdExtension(name.toStdString())) continue;
+      if (!HasPsdExtension(name)) continue;
       AppendPath(name);
       pbaddproggress->SetPercent(ListProgressPercent(i + 1, n));
     }
@@ -72,18 +80,19 @@ void TFrUtama::HandleDroppedFiles(const QStringList& names) {
 }
 
 void TFrUtama::btaddfilesClick() {
-  ofi->setDirectory(QString::fromStdString(OpenDir));
+  ofi->setDirectory(ShownPath(OpenDir));
   ofi->selectFile({});
   if (ofi->exec() != QDialog::Accepted) return;
-  const QStringList files = ofi->selectedFiles();
+  const std::vector<std::string> files = ofi->NativeSelectedFiles();
   const int n = static_cast<int>(files.size());
   BeginAdding();
   {
     TWaitCursor hourglass;
     for (int i = 0; i < n; ++i) {
-      if (!IsListed(files[i])) {
-        OpenDir = FileFolder(files[i].toStdString());
-        AppendPath(files[i]);
+      const std::string& file = files[static_cast<size_t>(i)];
+      if (!IsListed(file)) {
+        OpenDir = FileFolder(file);
+        AppendPath(file);
       }
       pbaddproggress->SetPercent(ListProgressPercent(i + 1, n));
     }
@@ -94,21 +103,21 @@ void TFrUtama::btaddfilesClick() {
 }
 
 void TFrUtama::btaddfolderClick() {
-  dlgfolder->SetSelectedPath(QString::fromStdString(AddDir));
+  dlgfolder->SetSelectedPath(ShownPath(AddDir));
   dlgfolder->exec();
 }
 
 void TFrUtama::AddFolderFiles(const std::string& path) {
   AddDir = path;
   const std::vector<std::string> found =
-      ScanFolderForPsd(path, [this](const std::string& p) { return IsListed(QString::fromStdString(p)); });
+      ScanFolderForPsd(path, [this](const std::string& p) { return IsListed(p); });
   {
     TWaitCursor hourglass;
     pbaddproggress->show();
     pbaddproggress->repaint();
     const int m = static_cast<int>(found.size());
     for (int k = 0; k < m; ++k) {
-      AppendPath(QString::fromStdString(found[static_cast<size_t>(k)]));
+      AppendPath(found[static_cast<size_t>(k)]);
       pbaddproggress->SetPercent(ListProgressPercent(k + 1, m));
     }
     filis->repaint();

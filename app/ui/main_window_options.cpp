@@ -2,6 +2,7 @@
 // in step with the radios, and the store folder.
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -14,6 +15,7 @@
 #include "app/ui/store_folder_dialog.h"
 #include "platform/qt/desktop_services.h"
 #include "platform/qt/edits.h"
+#include "platform/qt/native_paths.h"
 
 void TFrUtama::UpdateResizeControls() {
   if (rbrzno->isChecked()) {
@@ -71,15 +73,32 @@ void TFrUtama::pgoptionsShow() {
 
 void TFrUtama::tbrjpgqChange() { lbqjpg->setText(QString::number(tbrjpgq->value())); }
 
+namespace {
+const char* const kPathProperty = "nativePath";
+}
+
 void TFrUtama::btn1Click() {
-  if (!edprfolder->text().isEmpty()) OpenFolderInFileManager(edprfolder->text());
+  if (!edprfolder->text().isEmpty()) OpenFolderInFileManager(StoreFolderPath());
 }
 
 void TFrUtama::edprfolderChange() {
-  if (!edprfolder->text().isEmpty()) StoreDir = edprfolder->text().toStdString();
+  if (!edprfolder->text().isEmpty()) StoreDir = StoreFolderPath();
+}
+
+void TFrUtama::SetStoreFolderPath(const std::string& path) {
+  // The bytes go first: the text's change handler reads them.
+  edprfolder->setProperty(kPathProperty, QByteArray::fromStdString(path));
+  edprfolder->setText(ShownPath(path));
+}
+
+std::string TFrUtama::StoreFolderPath() const {
+  const QByteArray path = edprfolder->property(kPathProperty).toByteArray();
+  const QString text = edprfolder->text();
+  if (!path.isEmpty() && ShownPath(path.toStdString()) == text) return path.toStdString();
+  return QFile::encodeName(text).toStdString();
 }
 
 void TFrUtama::btnprjdirClick() {
-  dlgselfolder->SetSelectedPath(QString::fromStdString(StoreDir));
+  dlgselfolder->SetSelectedPath(ShownPath(StoreDir));
   dlgselfolder->exec();
 }

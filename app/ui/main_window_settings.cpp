@@ -42,7 +42,7 @@ void TFrUtama::LoadSettings() {
   if (!s.AddDir.empty()) AddDir = s.AddDir;
   if (!s.StoreDir.empty()) {
     StoreDir = s.StoreDir;
-    edprfolder->setText(Q(s.StoreDir));
+    SetStoreFolderPath(s.StoreDir);
   }
   edperc->SetText(Q(s.Percent));
   edmaimwd->SetText(Q(s.MaxWidth));

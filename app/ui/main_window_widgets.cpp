@@ -20,6 +20,7 @@
 #include "platform/qt/edits.h"
 #include "platform/qt/gradient_panel.h"
 #include "platform/qt/image_button.h"
+#include "platform/qt/open_dialog.h"
 #include "platform/qt/popup_menu.h"
 #include "platform/qt/progress_bar.h"
 #include "platform/qt/single_instance.h"
@@ -212,7 +213,7 @@ void TFrUtama::BuildListPage() {
   RemovefromList1->setObjectName("RemovefromList1");
   filis->SetPopupMenu(pmgrid);
 
-  ofi = new QFileDialog(this, "Add File(s)");
+  ofi = new TOpenDialog(this, "Add File(s)");
   ofi->setObjectName("ofi");
   ofi->setOption(QFileDialog::DontUseNativeDialog);
   ofi->setOption(QFileDialog::HideNameFilterDetails);

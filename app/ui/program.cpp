@@ -19,6 +19,10 @@ TProgramUnits::~TProgramUnits() { UninstallFileFormats(); }
 
 int RunProgram(int argc, char** argv) {
   TProgramUnits units;
+  // The command line as the system gave it, before Qt takes its own options out;
+  // Qt's decoded copies would lose a file name that is not UTF-8.
+  QByteArrayList commandLine;
+  for (int i = 0; i < argc; ++i) commandLine << QByteArray(argv[i]);
   QApplication app(argc, argv);
   QApplication::setApplicationName("Vantrell");
   QApplication::setApplicationDisplayName("Vantrell");
@@ -26,8 +30,7 @@ int RunProgram(int argc, char** argv) {
   // The main window is read first; the single-instance check is the last step of
   // reading it, so a later start never runs FormCreate and never shows a window.
   auto FrUtama = std::make_unique<TFrUtama>();
-  if (!FrUtama->wrncOnlyOnce->Check(QCoreApplication::applicationFilePath(), QCoreApplication::arguments()))
-    return 0;
+  if (!FrUtama->wrncOnlyOnce->Check(QCoreApplication::applicationFilePath(), commandLine)) return 0;
   FrUtama->FormCreate();
   FrUtama->CreateForms();
   FrUtama->show();

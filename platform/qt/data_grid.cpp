@@ -3,12 +3,14 @@
 #include <QContextMenuEvent>
 #include <QDataStream>
 #include <QDrag>
+#include <QFile>
 #include <QHeaderView>
 #include <QMimeData>
 #include <algorithm>
 #include <numeric>
 
 #include "platform/exceptions.h"
+#include "platform/qt/native_paths.h"
 #include "platform/qt/popup_menu.h"
 
 // ---- model -----------------------------------------------------------------
@@ -35,6 +37,7 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
       return {};
     case TextColumn:
       if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return row.Text;
+      if (role == PathRole) return QByteArray::fromStdString(row.Path);
       return {};
     case CheckColumn:
       if (role == Qt::CheckStateRole) return row.Check ? Qt::Checked : Qt::Unchecked;
@@ -215,6 +218,23 @@ void TDataGrid::SetCellText(const QString& column, int row, const QString& text)
   CheckRow(row);
   if (c != TGridModel::TextColumn) return;  // the number column is produced by the grid
   model_->At(row).Text = text;
+  model_->At(row).Path = QFile::encodeName(text).toStdString();
+  model_->Changed(row, c);
+}
+
+std::string TDataGrid::CellPath(const QString& column, int row) const {
+  const int c = Column(column);
+  CheckRow(row);
+  if (c != TGridModel::TextColumn) return CellText(column, row).toStdString();
+  return model_->At(row).Path;
+}
+
+void TDataGrid::SetCellPath(const QString& column, int row, const std::string& path) {
+  const int c = Column(column);
+  CheckRow(row);
+  if (c != TGridModel::TextColumn) return;
+  model_->At(row).Text = ShownPath(path);
+  model_->At(row).Path = path;
   model_->Changed(row, c);
 }
 

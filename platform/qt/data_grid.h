@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QTableView>
+#include <string>
 #include <vector>
 
 class TPopupMenu;
@@ -16,9 +17,14 @@ class TGridModel : public QAbstractTableModel {
  public:
   enum Column { NumColumn = 0, TextColumn = 1, CheckColumn = 2, ColumnCount = 3 };
   struct Row {
-    QString Text;
+    QString Text;  // shown
+    // What the text stands for as the file system's bytes (PathRole); a path
+    // that is not UTF-8 is shown with U+FFFD but kept whole here.
+    std::string Path;
     bool Check = false;
   };
+  // The text cell's path bytes, as a QByteArray.
+  static constexpr int PathRole = Qt::UserRole + 1;
 
   explicit TGridModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
@@ -77,7 +83,11 @@ class TDataGrid : public QTableView {
   // Cell access by column name; raise Exception "List index out of bounds (%d)" for a bad
   // row and "Column '%s' not found" for a bad column.
   QString CellText(const QString& column, int row) const;
+  // Sets the text, and as its path the text's encoding.
   void SetCellText(const QString& column, int row, const QString& text);
+  // The text column's path bytes; setting them shows them decoded (ShownPath).
+  std::string CellPath(const QString& column, int row) const;
+  void SetCellPath(const QString& column, int row, const std::string& path);
   bool CellBoolean(const QString& column, int row) const;
   void SetCellBoolean(const QString& column, int row, bool value);
 

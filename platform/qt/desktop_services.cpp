@@ -2,6 +2,8 @@
 
 #include <QDesktopServices>
 
+#include "platform/qt/native_paths.h"
+
 namespace {
 TOpenUrlHook& Hook() {
   static TOpenUrlHook hook;
@@ -17,7 +19,7 @@ void Open(const QUrl& url) {
 }
 }  // namespace
 
-void OpenFolderInFileManager(const QString& path) { Open(QUrl::fromLocalFile(path)); }
+void OpenFolderInFileManager(const std::string& path) { Open(NativeFileUrl(path)); }
 
 void OpenUrlInBrowser(const QString& address) { Open(QUrl(address, QUrl::StrictMode)); }
 

@@ -4,9 +4,11 @@
 
 #include <QUrl>
 #include <functional>
+#include <string>
 
-// Opens a local folder in the desktop's file manager; the outcome is the desktop's.
-void OpenFolderInFileManager(const QString& path);
+// Opens a local folder, given as the file system's bytes, in the desktop's file
+// manager; the outcome is the desktop's.
+void OpenFolderInFileManager(const std::string& path);
 // Opens a web address in the default browser.
 void OpenUrlInBrowser(const QString& address);
 

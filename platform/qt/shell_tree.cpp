@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/qt/native_paths.h"
+
 QStringList NewFolderNames() {
   QStringList names{"New Folder"};
   for (int i = 2; i <= 50; ++i) names << QString("New Folder (%1)").arg(i);
@@ -52,7 +54,7 @@ std::filesystem::path ToFsPath(const QString& path) {
 #ifdef _WIN32
   return std::filesystem::path(path.toStdWString());
 #else
-  return std::filesystem::path(QFile::encodeName(path).toStdString());
+  return std::filesystem::path(NativePath(path));
 #endif
 }
 
@@ -247,13 +249,16 @@ QString TJqShellTree::SelectedPath() const {
 void TJqShellTree::SetSelectedPath(const QString& path) {
   if (path.isEmpty()) return;
   QString folder = QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath());
-  while (!QFileInfo(folder).isDir()) {
+  // A name that is not UTF-8 is known to the model only once its parent has been
+  // read; until then its nearest known parent is selected.
+  QModelIndex index;
+  for (;;) {
+    std::error_code error;
+    if (std::filesystem::is_directory(NativePath(folder), error) && (index = IndexOf(folder)).isValid()) break;
     const QString up = QFileInfo(folder).path();
     if (up == folder) return;
     folder = up;
   }
-  const QModelIndex index = IndexOf(folder);
-  if (!index.isValid()) return;
   for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) expand(up);
   selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
   KeepInView(index);

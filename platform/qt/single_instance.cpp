@@ -38,7 +38,7 @@ bool TRunOnce::PrivateFolder(const QString& folder) {
   return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
 }
 
-bool TRunOnce::Check(const QString& programPath, const QStringList& commandLine) {
+bool TRunOnce::Check(const QString& programPath, const QByteArrayList& commandLine) {
   const QString name = InstanceName(programPath);
   // Without a folder that only this user can reach, no other start can be told apart
   // from a stranger's: run on as a first instance.
@@ -59,7 +59,7 @@ bool TRunOnce::Check(const QString& programPath, const QStringList& commandLine)
   return true;
 }
 
-void TRunOnce::HandOver(const QString& socketPath, const QStringList& commandLine) {
+void TRunOnce::HandOver(const QString& socketPath, const QByteArrayList& commandLine) {
   QThread::msleep(kFirstLookMs);
   const QDeadlineTimer deadline(kHandOverMs);
   QLocalSocket socket;
@@ -92,7 +92,7 @@ void TRunOnce::Accept() {
       buffer->append(socket->readAll());
       socket->deleteLater();
       QDataStream in(*buffer);
-      QStringList commandLine;
+      QByteArrayList commandLine;
       in >> commandLine;
       if (in.status() == QDataStream::Ok) emit OtherInstance(commandLine);
     });

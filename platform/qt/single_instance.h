@@ -8,7 +8,8 @@
 #include <QLockFile>
 #include <QObject>
 #include <QPointer>
-#include <QStringList>
+#include <QByteArrayList>
+#include <QString>
 #include <memory>
 
 class QLocalServer;
@@ -26,19 +27,20 @@ class TRunOnce : public QObject {
   static QString InstanceName(const QString& programPath);
 
   // True for the first instance, which then listens for later starts. A later start
-  // hands over `commandLine` (the program path and every argument) and answers false.
-  bool Check(const QString& programPath, const QStringList& commandLine);
+  // hands over `commandLine` (the program path and every argument, as the bytes
+  // the system gave them, so that no file name is lost) and answers false.
+  bool Check(const QString& programPath, const QByteArrayList& commandLine);
 
   // The window that a later start brings to the front.
   void SetMainWindow(QWidget* window) { window_ = window; }
 
  signals:
-  void OtherInstance(const QStringList& commandLine);
+  void OtherInstance(const QByteArrayList& commandLine);
 
  private:
   static bool PrivateFolder(const QString& folder);
   void Accept();
-  void HandOver(const QString& socketPath, const QStringList& commandLine);
+  void HandOver(const QString& socketPath, const QByteArrayList& commandLine);
 
   QString folder_;
   std::unique_ptr<QLockFile> lock_;

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <tuple>
 
+#include "platform/exceptions.h"
+
 namespace {
 
 // One naming case in both path forms. The native path is the Windows one with
@@ -138,6 +140,64 @@ TEST(OutputFilePath, AlwaysAddsTheSeparator) {
   EXPECT_EQ(OutputFilePath("/", name, NamingTranslatePath, PosixPathDelimiters), "//a.jpg");
   EXPECT_EQ(OutputFolder("/out", name, NamingAutonumber, PosixPathDelimiters), "/out");
   EXPECT_EQ(OutputFilePath("/out", name, NamingSubFolderByPath, PosixPathDelimiters), "/out/C Img Set 1/a.jpg");
+}
+
+// Names as BuildOutputName makes them from what a user can type or list; only a
+// name that is not one plain level below the store folder is refused.
+struct OutsideCase {
+  const char* what;
+  bool windows;
+  int32_t mode;
+  const char* subFolder;
+  const char* baseName;
+  bool refused;
+};
+
+std::ostream& operator<<(std::ostream& os, const OutsideCase& c) { return os << c.what; }
+
+class CheckOutputNameTest : public ::testing::TestWithParam<OutsideCase> {};
+
+TEST_P(CheckOutputNameTest, RefusesExactlyTheNamesThatLeaveTheStoreFolder) {
+  const OutsideCase& c = GetParam();
+  const TPathDelimiters& form = c.windows ? WindowsPathDelimiters : PosixPathDelimiters;
+  const std::string store = c.windows ? "C:\\Out" : "/out";
+  const TOutputName name{c.subFolder, c.baseName, ".jpg"};
+  if (!c.refused) {
+    EXPECT_NO_THROW(CheckOutputName(store, name, c.mode, form));
+    return;
+  }
+  try {
+    CheckOutputName(store, name, c.mode, form);
+    ADD_FAILURE() << "not refused";
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(e.Message(), "Cannot create file \"" + OutputFilePath(store, name, c.mode, form) + "\". " +
+                               OutsideStoreFolderReason);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CheckOutputNameTest,
+    ::testing::Values(
+        OutsideCase{"prefix ../escaped", false, 1, "", "../escaped 1", true},
+        OutsideCase{"prefix with a folder", false, 1, "", "sub/Image 1", true},
+        OutsideCase{"suffix with a separator", false, 1, "", "Image 1 /tmp/x", true},
+        OutsideCase{"dots alone stay a plain name with the extension", false, 1, "", "..", false},
+        OutsideCase{"dots inside a name", false, 1, "", "a..b 1", false},
+        OutsideCase{"a backslash is a plain character here", false, 1, "", "a\\b 1", false},
+        OutsideCase{"a colon is a plain character here", false, 0, "", "a:b", false},
+        OutsideCase{"backslash on Windows", true, 1, "", "..\\x 1", true},
+        OutsideCase{"slash on Windows", true, 1, "", "../x 1", true},
+        OutsideCase{"drive on Windows", true, 1, "", "D:x 1", true},
+        OutsideCase{"sub-folder from a path ending in ..", false, 2, "..", "a", true},
+        OutsideCase{"sub-folder from a path ending in .", false, 2, ".", "a", true},
+        OutsideCase{"sub-folder of a file in the root: the store folder", false, 2, "", "a", false},
+        OutsideCase{"a plain sub-folder", false, 2, "home u ..", "a", false},
+        OutsideCase{"the sub-folder counts in mode 2 only", false, 1, "..", "Image 1", false}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(CheckOutputName, ANulThatWouldCutTheNameShortIsRefused) {
+  const TOutputName name{"", std::string("Im\0age 1", 9), ".jpg"};
+  EXPECT_THROW(CheckOutputName("/out", name, NamingAutonumber, PosixPathDelimiters), EFCreateError);
 }
 
 }  // namespace

@@ -183,6 +183,27 @@ TEST_F(SettingsFileTest, ValuesComeBackAsSaved) {
   EXPECT_EQ(Loaded(), s);
 }
 
+TEST_F(SettingsFileTest, ATextWithALineBreakKeepsItsKeyAndEveryOtherValueIsWritten) {
+  Put("[InitDir]\nStore=/kept\n");
+  TSettings s;
+  s.StoreDir = "/tmp/two\nlines";
+  s.AddDir = "/tmp/carriage\rreturn";
+  s.OpenDir = "/open";
+  s.Prefix = "Shot";
+  s.Quality = 70;
+  TIniFile ini(File().string());
+  SaveSettings(ini, s);
+  EXPECT_EQ(ReadFile(File()),
+            "[InitDir]\nStore=/kept\nOpen=/open\n"
+            "[RezOpt]\nPerc=75\nPxwd=1024\nPxht=768\nMode=0\n"
+            "[NamingOpt]\nMode=0\nAutpref=Shot\nAutsuff=\nCaseOpt=0\nSpaceOpt=0\n"
+            "[Savejpg]\nQlt=70\n");
+  TSettings loaded = Loaded();
+  EXPECT_EQ(loaded.StoreDir, "/kept");
+  EXPECT_EQ(loaded.AddDir, "");
+  EXPECT_EQ(loaded.OpenDir, "/open");
+}
+
 // Records every call in order, answering from a map.
 class RecordingIni : public TCustomIniFile {
  public:

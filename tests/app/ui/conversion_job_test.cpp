@@ -285,6 +285,27 @@ TEST_F(ConversionJobTest, ASaveFailingOnTheSecondRowLeavesTheBarAtTheFirst) {
   ExpectIdle();
 }
 
+TEST_F(ConversionJobTest, APrefixLeadingOutOfTheStoreFolderFailsItsRowAndWritesNothing) {
+  List({Document("rgb8_rle_33x17_im", "e/a.psd"), Document("rgb8_rle_33x17_im", "e/b.psd")});
+  window->btnGotoConvertClick();
+  // On the radio's indicator, wherever its text ends.
+  QTest::mouseClick(window->rbnameauto, Qt::LeftButton, {}, QPoint(6, window->rbnameauto->height() / 2));
+  ASSERT_EQ(window->NamingMode, NamingAutonumber);
+  window->edautopre->selectAll();
+  QTest::keyClicks(window->edautopre, "../escaped");
+
+  Start();
+
+  const std::string path = store.string() + "/../escaped 1.jpg";
+  EXPECT_EQ(errors, QStringList{QString::fromStdString("Cannot create file \"" + path + "\". " +
+                                                      OutsideStoreFolderReason + ".")});
+  EXPECT_FALSE(fs::exists(home.Root() / "escaped 1.jpg"));
+  EXPECT_FALSE(fs::exists(home.Root() / "escaped 2.jpg"));
+  EXPECT_TRUE(fs::is_empty(store));
+  EXPECT_TRUE(questions.isEmpty());
+  ExpectIdle();
+}
+
 TEST_F(ConversionJobTest, ADocumentOfNoAreaFailsItsRowAndWritesNoFile) {
   window->rbnameauto->setChecked(true);
   std::string empty = (home.Root() / "z/empty.psd").string();

@@ -12,6 +12,7 @@
 #include "support/main_window_fixture.h"
 #include "platform/qt/data_grid.h"
 #include "platform/qt/image_button.h"
+#include "platform/qt/open_dialog.h"
 #include "platform/qt/popup_menu.h"
 #include "platform/qt/progress_bar.h"
 

@@ -17,6 +17,9 @@
 #include <QScreen>
 #include <QDialog>
 #include "platform/qt/gradient_panel.h"
+#include "app/ui/store_folder_dialog.h"
+#include "platform/qt/shell_tree.h"
+#include <QPushButton>
 
 TEST_F(MainWindowTest, FirstRunBuildsTheSettingsFolderAndShowsTheEmptyList) {
   TFrUtama& w = Start();
@@ -184,4 +187,33 @@ TEST_F(MainWindowTest, ResizingKeepsTheInfoButtonRightAndThePanelsCentred) {
     EXPECT_EQ(w.pnsett->y(), w.pnbt->height() / 2 - w.pnsett->height() / 2);
     w.step->setCurrentIndex(0);
   }
+}
+
+TEST_F(MainWindowTest, AStoreFolderWhoseNameHoldsALineBreakDoesNotBlockTheExit) {
+  WriteOptions("[InitDir]\nStore=/kept\n");
+  const std::filesystem::path odd = home.Root() / "two\nlines";
+  std::filesystem::create_directory(odd);
+  TFrUtama& w = Start();
+  ASSERT_EQ(w.edprfolder->text(), "/kept");
+  w.btnGotoConvertClick();
+  // The store-folder dialog picks the folder as a user does.
+  QTimer::singleShot(0, w.dlgselfolder, [&] {
+    auto* tree = w.dlgselfolder->findChild<TJqShellTree*>("dlgtree");
+    tree->SetSelectedPath(QString::fromStdString(odd.string()));
+    w.dlgselfolder->findChild<QPushButton*>("btOk")->click();
+  });
+  QTest::mouseClick(w.btnprjdir, Qt::LeftButton);
+  ASSERT_EQ(w.StoreDir, odd.string());
+  w.tbrjpgq->setValue(70);
+
+  answers = {true};
+  w.btnbtclose->click();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(ReadOptions(),
+            "[InitDir]\nStore=/kept\nAdd=\nOpen=\n"
+            "[Init]\nVal=TRUE\n"
+            "[RezOpt]\nPerc=75\nPxwd=1024\nPxht=768\nMode=0\n"
+            "[NamingOpt]\nMode=0\nAutpref=Image\nAutsuff=\nCaseOpt=0\nSpaceOpt=0\n"
+            "[Savejpg]\nQlt=70\n");
 }

@@ -125,3 +125,19 @@ TEST_F(GridTest, AHeaderClickSortsTheRowsAndASecondClickReverses) {
   grid.horizontalHeader()->sectionClicked(0);
   EXPECT_EQ(Texts(), (QStringList{"A", "b", "c", "d"}));
 }
+
+TEST_F(GridTest, APathCellShowsItsTextAndKeepsItsBytes) {
+  const std::string odd = "/in/caf\xE9.psd";
+  grid.SetCellPath("clmnPath", 1, odd);
+  EXPECT_EQ(grid.CellPath("clmnPath", 1), odd);
+  EXPECT_EQ(grid.CellText("clmnPath", 1), QStringView(u"/in/caf\uFFFD.psd").toString());
+  const QModelIndex cell = grid.model()->index(1, TGridModel::TextColumn);
+  EXPECT_EQ(cell.data(TGridModel::PathRole).toByteArray(), QByteArray::fromStdString(odd));
+  // The bytes move with their row.
+  grid.SortByColumn(TGridModel::TextColumn, Qt::AscendingOrder);
+  EXPECT_EQ(Texts(), (QStringList{QStringView(u"/in/caf\uFFFD.psd").toString(), "b", "c", "d"}));
+  EXPECT_EQ(grid.CellPath("clmnPath", 0), odd);
+  // A text set as text stands for its own encoding.
+  grid.SetCellText("clmnPath", 0, QString::fromUtf8("/\xC3\xA9.psd"));
+  EXPECT_EQ(grid.CellPath("clmnPath", 0), "/\xC3\xA9.psd");
+}

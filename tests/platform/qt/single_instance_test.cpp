@@ -30,9 +30,11 @@ TEST(SingleInstance, ALaterStartHandsOverItsCommandLineAndTheFirstComesToTheFron
   EXPECT_EQ(st.st_mode & 0777, 0700u);  // nothing of it reachable by other users
 
   TRunOnce later(folder);
-  EXPECT_FALSE(later.Check("/elsewhere/VANTRELL", {"/elsewhere/VANTRELL", "a.psd", "-x"}));
+  // Arguments arrive byte for byte, a file name that is not UTF-8 included.
+  const QByteArrayList commandLine{"/elsewhere/VANTRELL", "caf\xE9.psd", "-x"};
+  EXPECT_FALSE(later.Check("/elsewhere/VANTRELL", commandLine));
   QTRY_COMPARE(received.count(), 1);
-  EXPECT_EQ(received[0][0].toStringList(), (QStringList{"/elsewhere/VANTRELL", "a.psd", "-x"}));
+  EXPECT_EQ(received[0][0].value<QByteArrayList>(), commandLine);
   EXPECT_TRUE(window.isVisible());
 
   // A copy under another file name is another program.
