@@ -74,7 +74,9 @@ TEST(PsdFuzzRegressions, EveryRegressionInputHasARow) {
   for (const Regression& r : kRegressions) listed.insert(r.file);
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with("regression-")) EXPECT_TRUE(listed.count(name)) << name << " has no row in kRegressions";
+    if (name.starts_with("regression-")) {
+      EXPECT_TRUE(listed.count(name)) << name << " has no row in kRegressions";
+    }
   }
 }
 
