@@ -13,7 +13,7 @@
 #include "app/ui/preview_window.h"
 #include "app/ui/source_folder_dialog.h"
 #include "app/ui/store_folder_dialog.h"
-#include "main_window_fixture.h"
+#include "support/main_window_fixture.h"
 #include "platform/qt/data_grid.h"
 #include "platform/qt/image_button.h"
 #include "platform/qt/native_paths.h"
