@@ -28,7 +28,6 @@
 #include "support/psd_document.h"
 #include "support/reference_resampler.h"
 #include "support/temp_home.h"
-#include "support/psd_document.h"
 
 namespace fs = std::filesystem;
 

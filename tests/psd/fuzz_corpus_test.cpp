@@ -1,7 +1,7 @@
-// Replays the fuzzers' seed corpus and every input they once stopped on: each must
-// load or raise the system's exception, nothing else; each regression input,
-// through the fuzz target's own path, must still give the outcome of its case; and
-// the streamed decoding must agree with the one-call decoding on every input.
+// Replays the fuzzers' seed corpus and every input they once failed on: each must
+// load or raise the system's exception, nothing else; the streamed decoding must
+// agree with the one-call decoding on it; and each regression input, through the
+// read target's own path, must still give the outcome of its case.
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/decode_paths.h"
 #include "fuzz/psd_read_target.h"
+#include "fuzz/decode_paths.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "psd/psd_graphic.h"
@@ -20,7 +20,8 @@
 
 namespace {
 
-const std::filesystem::path corpus = std::filesystem::path(VANTRELL_TEST_DATA) / ".." / ".." / "fuzz" / "corpus" / "psd";
+const std::filesystem::path Corpus = std::filesystem::path(VANTRELL_TEST_DATA) / ".." / ".." / "fuzz" / "corpus";
+const std::filesystem::path corpus = Corpus / "psd";
 
 TEST(PsdFuzzCorpus, EveryInputLoadsOrRaises) {
   ASSERT_TRUE(std::filesystem::is_directory(corpus)) << corpus;
@@ -47,18 +48,19 @@ struct Regression {
   const char* outcome;
 };
 
-// Zero width and a height near two billion: the rows hold no pixel and are not
-// walked (they once kept the loader busy for minutes); whatever depth the header
-// declares, such a document loads empty.
+const char* const kFormatError = "Cannot load image. Invalid or unexpected PSD or PDD image format.";
+
+// Zero width and a height of up to two billion rows, which once kept the loader
+// busy for minutes: a document of no area is refused before any row is walked.
 const Regression kRegressions[] = {
-    {"regression-1cd95c95dd0b-zero-width-tall", "loaded 0 x 738197505"},
-    {"regression-3d9e80eb91fc-zero-width-tall", "loaded 0 x 1073742336"},
-    {"regression-403cb9babb5c-zero-width-tall", "loaded 0 x 1392508931"},
-    {"regression-530591cce72d-zero-width-tall", "loaded 0 x 117440515"},
-    {"regression-673df85935b7-zero-width-tall", "loaded 0 x 1224736768"},
-    {"regression-72828236bf80-zero-width-tall", "loaded 0 x 1392508931"},
-    {"regression-75006ce99f3f-zero-width-tall", "loaded 0 x 117441024"},
-    {"regression-7ad2eec41f3d-zero-width-tall", "loaded 0 x 141819909"},
+    {"regression-1cd95c95dd0b-zero-width-tall", kFormatError},
+    {"regression-3d9e80eb91fc-zero-width-tall", kFormatError},
+    {"regression-403cb9babb5c-zero-width-tall", kFormatError},
+    {"regression-530591cce72d-zero-width-tall", kFormatError},
+    {"regression-673df85935b7-zero-width-tall", kFormatError},
+    {"regression-72828236bf80-zero-width-tall", kFormatError},
+    {"regression-75006ce99f3f-zero-width-tall", kFormatError},
+    {"regression-7ad2eec41f3d-zero-width-tall", kFormatError},
 };
 
 TEST(PsdFuzzRegressions, EachGivesTheOutcomeOfItsCase) {
@@ -95,7 +97,7 @@ TEST(PsdFuzzCorpus, StreamedAndOneCallDecodingAgree) {
     if (!std::filesystem::is_directory(dir)) continue;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
       if (!entry.is_regular_file()) continue;
-      const std::vector<uint8_t> bytes = ReadBytes(entry.path());
+      std::vector<uint8_t> bytes = ReadBytes(entry.path());
       EXPECT_EQ(decodepaths::Compare(bytes.data(), bytes.size()), "") << entry.path();
       ++files;
     }
