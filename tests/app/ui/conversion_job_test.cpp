@@ -294,7 +294,7 @@ TEST_F(ConversionJobTest, APrefixLeadingOutOfTheStoreFolderFailsItsRowAndWritesN
   window->edautopre->selectAll();
   QTest::keyClicks(window->edautopre, "../escaped");
 
-  Start();
+  StartJob();
 
   const std::string path = store.string() + "/../escaped 1.jpg";
   EXPECT_EQ(errors, QStringList{QString::fromStdString("Cannot create file \"" + path + "\". " +
