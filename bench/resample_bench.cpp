@@ -1,7 +1,9 @@
 // The resampler against the plain extended-precision reference, in megapixels
 // of output per second of processor time on one core. Pictures come from binary PPM files named by
 // VANTRELL_BENCH_LARGE (6000 x 4000) and VANTRELL_BENCH_SMALL (1024 x 768), or
-// are made of random bytes; bench/compare_resample.sh adds ImageMagick.
+// are made of random bytes; bench/compare_resample.sh adds ImageMagick. The
+// production runs are labelled with the tier of the fast passes they used
+// (VANTRELL_SIMD lowers it).
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "platform/bitmap.h"
+#include "resample/filter_passes.h"
 #include "resample/mitchell_kernel.h"
 #include "resample/resampler.h"
 #include "tests/resample/reference_resampler.h"
@@ -72,6 +75,16 @@ struct TCase {
 const TCase Reduce{"VANTRELL_BENCH_LARGE", 6000, 4000, 1024, 683};
 const TCase Enlarge{"VANTRELL_BENCH_SMALL", 1024, 768, 2048, 1536};
 
+// As VANTRELL_SIMD names the tiers.
+const char* TierName(resample_detail::TSimdTier tier) {
+  switch (tier) {
+    case resample_detail::TSimdTier::Avx512: return "avx512";
+    case resample_detail::TSimdTier::Avx2: return "avx2";
+    case resample_detail::TSimdTier::Portable: return "portable";
+  }
+  return "unknown";
+}
+
 void Report(benchmark::State& state, const TCase& c) {
   state.counters["MPix/s"] = benchmark::Counter(static_cast<double>(c.Width) * c.Height / 1e6,
                                                 benchmark::Counter::kIsIterationInvariantRate);
@@ -85,6 +98,7 @@ void Production(benchmark::State& state, const TCase& c) {
     benchmark::DoNotOptimize(target.ScanLine(0));
   }
   Report(state, c);
+  state.SetLabel(TierName(resample_detail::ActiveTier()));
 }
 
 void Reference(benchmark::State& state, const TCase& c) {

@@ -1,7 +1,8 @@
-// The vectorised passes. Outputs that share a weight list are filtered side by
-// side: sixteen rows of one output column in the horizontal pass (after a byte
-// transpose of the rows), sixteen neighbouring bytes of one output row in the
-// vertical pass.
+// The vectorised passes for processors with AVX-512 (F, BW, VL, DQ, VBMI) and
+// FMA; filter_fast_avx2.cpp holds the same passes at eight lanes. Outputs that
+// share a weight list are filtered side by side: sixteen rows of one output
+// column in the horizontal pass (after a byte transpose of the rows), sixteen
+// neighbouring bytes of one output row in the vertical pass.
 //
 // Why they give the bytes of the extended arithmetic. A step forms
 // sum + byte x weight, with sum a Single and the product exact in 32 bits. The
@@ -32,19 +33,6 @@
 #define VANTRELL_FAST_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx512vbmi,fma")))
 
 namespace resample_detail {
-
-namespace {
-bool FastFilterWanted = true;
-}  // namespace
-
-void UseFastFilter(bool wanted) { FastFilterWanted = wanted; }
-
-bool FastFilterAvailable() {
-  static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                                __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
-                                __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("fma");
-  return supported && FastFilterWanted;
-}
 
 namespace {
 
@@ -234,7 +222,7 @@ VANTRELL_FAST_TARGET void FilterOutputRow(const TPreparedLists& lists, const TPr
 
 }  // namespace
 
-VANTRELL_FAST_TARGET void FilterRowsFast(const uint8_t* const* sourceRows, uint8_t* const* workRows, int32_t rows,
+VANTRELL_FAST_TARGET void FilterRowsAvx512(const uint8_t* const* sourceRows, uint8_t* const* workRows, int32_t rows,
                                          const TPreparedLists& lists, const std::vector<TColumnBlock>& blocks,
                                          float* sourceLanes, uint8_t* outputLanes) {
   for (const TColumnBlock& b : blocks) {
@@ -260,7 +248,7 @@ VANTRELL_FAST_TARGET void FilterRowsFast(const uint8_t* const* sourceRows, uint8
   }
 }
 
-VANTRELL_FAST_TARGET void FilterColumnsFast(const uint8_t* work0, ptrdiff_t workDistance, uint8_t* target0,
+VANTRELL_FAST_TARGET void FilterColumnsAvx512(const uint8_t* work0, ptrdiff_t workDistance, uint8_t* target0,
                                             ptrdiff_t targetDistance, int32_t firstColumn, int32_t endColumn,
                                             const TPreparedLists& lists) {
   const int64_t begin = int64_t{3} * firstColumn, end = int64_t{3} * endColumn;

@@ -1,7 +1,10 @@
 #include "resample/filter_passes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <new>
@@ -27,7 +30,41 @@ constexpr int ExactStepOrder = 25;
 constexpr int32_t OutputColumnsPerBlock = 64;
 constexpr int32_t ColumnsPerVerticalBlock = 256;
 
+std::atomic<TSimdTier>& ChosenTier() {
+  static std::atomic<TSimdTier> tier{ChooseTier(ProcessorTier(), std::getenv("VANTRELL_SIMD"))};
+  return tier;
+}
+
 }  // namespace
+
+TSimdTier ProcessorTier() {
+  static const TSimdTier tier = [] {
+    if (!__builtin_cpu_supports("fma")) return TSimdTier::Portable;
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
+        __builtin_cpu_supports("avx512vbmi"))
+      return TSimdTier::Avx512;
+    return __builtin_cpu_supports("avx2") ? TSimdTier::Avx2 : TSimdTier::Portable;
+  }();
+  return tier;
+}
+
+TSimdTier ChooseTier(TSimdTier processor, const char* forced) {
+  struct TName {
+    const char* Text;
+    TSimdTier Tier;
+  };
+  static constexpr TName Names[] = {
+      {"avx512", TSimdTier::Avx512}, {"avx2", TSimdTier::Avx2}, {"portable", TSimdTier::Portable}};
+  if (forced)
+    for (const TName& name : Names)
+      if (std::strcmp(forced, name.Text) == 0) return std::min(name.Tier, processor);
+  return processor;
+}
+
+TSimdTier ActiveTier() { return ChosenTier().load(std::memory_order_relaxed); }
+
+TSimdTier UseTier(TSimdTier wanted) { return ChosenTier().exchange(std::min(wanted, ProcessorTier())); }
 
 TPreparedLists PrepareLists(const std::vector<TWeightList>& lists) {
   TPreparedLists prepared;
@@ -99,7 +136,8 @@ std::vector<TColumnBlock> ColumnBlocks(const TPreparedLists& lists) {
 void HorizontalPass(const uint8_t* source0, ptrdiff_t sourceDistance, int32_t sourceHeight, uint8_t* work0,
                     ptrdiff_t workDistance, const TPreparedLists& lists, const TResampleProgress& progress) {
   const int32_t width = static_cast<int32_t>(lists.Lists.size());
-  if (!FastFilterAvailable()) {
+  const TSimdTier tier = ActiveTier();
+  if (tier == TSimdTier::Portable) {
     for (int32_t y = 0; y < sourceHeight; ++y) {
       if (progress) progress(0, 100, ProgressPercent(y, sourceHeight));
       const uint8_t* src = source0 + y * sourceDistance;
@@ -136,14 +174,17 @@ void HorizontalPass(const uint8_t* source0, ptrdiff_t sourceDistance, int32_t so
       sourceRows[r] = source0 + y * sourceDistance;
       workRows[r] = work0 + y * workDistance;
     }
-    FilterRowsFast(sourceRows, workRows, rows, lists, blocks, sourceLanes.data(), outputLanes.data());
+    if (tier == TSimdTier::Avx512)
+      FilterRowsAvx512(sourceRows, workRows, rows, lists, blocks, sourceLanes.data(), outputLanes.data());
+    else
+      FilterRowsAvx2(sourceRows, workRows, rows, lists, blocks, sourceLanes.data(), outputLanes.data());
   }
 }
 
 void VerticalPass(const uint8_t* work0, ptrdiff_t workDistance, uint8_t* target0, ptrdiff_t targetDistance,
                   int32_t width, const TPreparedLists& lists, const TResampleProgress& progress) {
   const int32_t height = static_cast<int32_t>(lists.Lists.size());
-  const bool fast = FastFilterAvailable();
+  const TSimdTier tier = ActiveTier();
   for (int32_t first = 0; first < width; first += ColumnsPerVerticalBlock) {
     int32_t end = std::min(width, first + ColumnsPerVerticalBlock);
     std::exception_ptr failure;
@@ -158,8 +199,10 @@ void VerticalPass(const uint8_t* work0, ptrdiff_t workDistance, uint8_t* target0
         }
       }
     }
-    if (fast) {
-      FilterColumnsFast(work0, workDistance, target0, targetDistance, first, end, lists);
+    if (tier == TSimdTier::Avx512) {
+      FilterColumnsAvx512(work0, workDistance, target0, targetDistance, first, end, lists);
+    } else if (tier == TSimdTier::Avx2) {
+      FilterColumnsAvx2(work0, workDistance, target0, targetDistance, first, end, lists);
     } else {
       for (int32_t k = 0; k < height; ++k) {
         const TPreparedList& l = lists.Lists[static_cast<size_t>(k)];

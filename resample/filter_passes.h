@@ -1,7 +1,7 @@
 #pragma once
 // The two filter passes of the resampler over prepared weight lists. The exact
-// step follows the extended-precision arithmetic literally; the fast passes give
-// the same bytes (see filter_fast.cpp for why).
+// step follows the extended-precision arithmetic literally; the fast passes of
+// every instruction-set tier give the same bytes (see filter_fast.cpp for why).
 
 #include <cstddef>
 #include <cstdint>
@@ -57,10 +57,22 @@ void HorizontalPass(const uint8_t* source0, ptrdiff_t sourceDistance, int32_t so
 void VerticalPass(const uint8_t* work0, ptrdiff_t workDistance, uint8_t* target0, ptrdiff_t targetDistance,
                   int32_t width, const TPreparedLists& lists, const TResampleProgress& progress);
 
-// The vectorised passes (filter_fast.cpp); available on processors with the needed instructions.
-bool FastFilterAvailable();
-// Lets tests run the portable exact passes on processors that have the fast ones.
-void UseFastFilter(bool wanted);
+// The instruction sets the passes can use, lowest first.
+enum class TSimdTier : uint8_t { Portable, Avx2, Avx512 };
+
+// The highest tier this processor runs: AVX-512 (F, BW, VL, DQ, VBMI) with FMA,
+// else AVX2 with FMA, else the portable passes.
+TSimdTier ProcessorTier();
+// The tier for a processor with the given highest tier when the environment
+// variable VANTRELL_SIMD holds `forced` (null when unset): "avx512", "avx2" or
+// "portable" lower the tier, never raise it; any other value is ignored.
+TSimdTier ChooseTier(TSimdTier processor, const char* forced);
+// The tier the passes use: ChooseTier over this processor and VANTRELL_SIMD as
+// it was at the first call, unless UseTier chose another.
+TSimdTier ActiveTier();
+// Lets tests run every tier: the passes use `wanted`, or the processor's tier
+// where that is lower. Returns the tier used before.
+TSimdTier UseTier(TSimdTier wanted);
 inline constexpr int FastRows = 16;  // rows filtered together by the fast horizontal pass
 
 // Source byte range [Low, High) and output columns [First, Last) of one block of the fast horizontal pass.
@@ -69,10 +81,17 @@ struct TColumnBlock {
   int64_t Low, High;
 };
 std::vector<TColumnBlock> ColumnBlocks(const TPreparedLists& lists);
-void FilterRowsFast(const uint8_t* const* sourceRows, uint8_t* const* workRows, int32_t rows,
+// Each fast tier's horizontal pass over FastRows rows (short blocks repeat the
+// last row) and vertical pass over the output columns [firstColumn, endColumn).
+void FilterRowsAvx512(const uint8_t* const* sourceRows, uint8_t* const* workRows, int32_t rows,
+                      const TPreparedLists& lists, const std::vector<TColumnBlock>& blocks, float* sourceLanes,
+                      uint8_t* outputLanes);
+void FilterColumnsAvx512(const uint8_t* work0, ptrdiff_t workDistance, uint8_t* target0, ptrdiff_t targetDistance,
+                         int32_t firstColumn, int32_t endColumn, const TPreparedLists& lists);
+void FilterRowsAvx2(const uint8_t* const* sourceRows, uint8_t* const* workRows, int32_t rows,
                     const TPreparedLists& lists, const std::vector<TColumnBlock>& blocks, float* sourceLanes,
                     uint8_t* outputLanes);
-void FilterColumnsFast(const uint8_t* work0, ptrdiff_t workDistance, uint8_t* target0, ptrdiff_t targetDistance,
+void FilterColumnsAvx2(const uint8_t* work0, ptrdiff_t workDistance, uint8_t* target0, ptrdiff_t targetDistance,
                        int32_t firstColumn, int32_t endColumn, const TPreparedLists& lists);
 
 }  // namespace resample_detail
