@@ -33,8 +33,9 @@ size_t BytesPerScanLine(int32_t width, TPixelDepth depth) {
   return static_cast<size_t>(((bits + 31) / 32) * 4);
 }
 
-// Pixel memory; big pictures get blocks of their own that are cheap to touch first.
-using TPixelStore = std::vector<uint8_t, TLargeAllocator<uint8_t>>;
+// Pixel memory; big pictures get blocks of their own that are cheap to touch first,
+// and new pixels are 0 without a pass of their own.
+using TPixelStore = std::vector<uint8_t, TZeroedLargeAllocator<uint8_t>>;
 
 struct TBitmap::Image {
   int32_t width = 0;
@@ -138,7 +139,9 @@ void Allocate(TPixelStore& pixels, size_t& stride, int32_t width, int32_t height
   size_t rows = static_cast<size_t>(height < 0 ? 0 : height);
   if (rows != 0 && stride > std::numeric_limits<size_t>::max() / rows) throw EOutOfMemory(msg::OutOfMemory);
   try {
-    pixels.assign(stride * rows, 0);
+    TPixelStore zeroed;
+    zeroed.resize(stride * rows);
+    pixels.swap(zeroed);
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory(msg::OutOfMemory);
   } catch (const std::length_error&) {

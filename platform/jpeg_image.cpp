@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -27,6 +28,7 @@ struct Encoder {
   jmp_buf escape;
   int errorCode;       // libjpeg's message number after a failure
   bool outOfMemory;    // the output buffer could not grow
+  bool abandoned;      // the rows' source gave up
   uint8_t* out;        // malloc'd output, owned by the caller
   size_t outCapacity;
 };
@@ -68,10 +70,12 @@ boolean EmptyOutputBuffer(j_compress_ptr cinfo) {
 
 void TermDestination(j_compress_ptr) {}
 
-// Encodes BGR rows (top row first, rowDistance apart) into e->out. On return,
-// the encoded size, or 0 after a failure (errorCode or outOfMemory set).
-size_t EncodeRows(Encoder* e, const uint8_t* top, ptrdiff_t rowDistance, uint32_t width, uint32_t height,
-                  int quality) {
+// The address of BGR row y of a picture, asked for top row first; null gives up.
+using RowAt = const uint8_t* (*)(void* context, uint32_t y);
+
+// Encodes BGR rows into e->out. On return, the encoded size, or 0 after a failure
+// (errorCode or outOfMemory set) or when rowAt gave up (abandoned set).
+size_t EncodeRows(Encoder* e, RowAt rowAt, void* context, uint32_t width, uint32_t height, int quality) {
   e->cinfo.err = jpeg_std_error(&e->err);
   e->err.error_exit = ErrorExit;
   e->err.output_message = OutputMessage;
@@ -101,15 +105,26 @@ size_t EncodeRows(Encoder* e, const uint8_t* top, ptrdiff_t rowDistance, uint32_
 
 #ifdef JCS_EXTENSIONS
   for (uint32_t y = 0; y < height; ++y) {
+    const uint8_t* src = rowAt(context, y);
+    if (!src) {
+      e->abandoned = true;
+      jpeg_destroy_compress(&e->cinfo);
+      return 0;
+    }
     // libjpeg only reads the rows it is given.
-    JSAMPROW row = const_cast<JSAMPLE*>(top + static_cast<ptrdiff_t>(y) * rowDistance);
+    JSAMPROW row = const_cast<JSAMPLE*>(src);
     jpeg_write_scanlines(&e->cinfo, &row, 1);
   }
 #else
   JSAMPARRAY row = (*e->cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&e->cinfo), JPOOL_IMAGE,
                                                  width * 3, 1);
   for (uint32_t y = 0; y < height; ++y) {
-    const uint8_t* src = top + static_cast<ptrdiff_t>(y) * rowDistance;
+    const uint8_t* src = rowAt(context, y);
+    if (!src) {
+      e->abandoned = true;
+      jpeg_destroy_compress(&e->cinfo);
+      return 0;
+    }
     JSAMPLE* dst = row[0];
     for (uint32_t x = 0; x < width; ++x, src += 3, dst += 3) {
       dst[0] = src[2];
@@ -135,34 +150,68 @@ struct OutputBuffer {
   throw EFCreateError(msg::FCreateError, {ExpandFileName(fileName), SysErrorMessage(error)});
 }
 
-// Encodes the picture into buffer; returns the size. Raises EJPEG with
-// libjpeg's message number, or EOutOfMemory when the buffer cannot grow.
-size_t EncodePicture(const TBitmap& picture, int quality, OutputBuffer& buffer) {
-  TBitmap source(picture);
-  if (source.PixelFormat() != pd24Bit) source.SetPixelFormat(pd24Bit);
-  uint32_t width = static_cast<uint32_t>(source.Width());
-  uint32_t height = static_cast<uint32_t>(source.Height());
+// The outcome of one encoding: the encoded bytes, or what went wrong.
+struct Encoded {
+  OutputBuffer buffer;
+  size_t size = 0;
+  int errorCode = 0;
+  bool outOfMemory = false;
+  bool abandoned = false;
 
+  // Raises the failure, if any.
+  void Check() const {
+    if (outOfMemory) throw EOutOfMemory(msg::OutOfMemory);
+    if (size == 0) throw EJPEG(msg::JpegError, {errorCode});
+  }
+};
+
+void Encode(RowAt rowAt, void* context, uint32_t width, uint32_t height, int quality, Encoded& result) {
   // A first guess of the output size; the buffer doubles when it runs full.
   size_t capacity = std::max<size_t>(static_cast<size_t>(width) * height / 4, 65536);
-  buffer.data = static_cast<uint8_t*>(std::malloc(capacity));
-  if (!buffer.data) throw EOutOfMemory(msg::OutOfMemory);
-
+  result.buffer.data = static_cast<uint8_t*>(std::malloc(capacity));
+  if (!result.buffer.data) {
+    result.outOfMemory = true;
+    return;
+  }
   Encoder encoder{};
-  encoder.out = buffer.data;
+  encoder.out = result.buffer.data;
   encoder.outCapacity = capacity;
+  result.size = EncodeRows(&encoder, rowAt, context, width, height, quality);
+  result.buffer.data = encoder.out;  // it may have moved while growing
+  result.errorCode = encoder.errorCode;
+  result.outOfMemory = encoder.outOfMemory;
+  result.abandoned = encoder.abandoned;
+}
+
+struct BitmapRows {
+  const uint8_t* top;
+  ptrdiff_t rowDistance;
+  static const uint8_t* At(void* context, uint32_t y) {
+    auto* rows = static_cast<BitmapRows*>(context);
+    return rows->top + static_cast<ptrdiff_t>(y) * rows->rowDistance;
+  }
+};
+
+// Encodes the picture. Raises EJPEG with libjpeg's message number, or
+// EOutOfMemory when the buffer cannot grow.
+void EncodePicture(const TBitmap& picture, int quality, Encoded& result) {
+  TBitmap source(picture);
+  if (source.PixelFormat() != pd24Bit) source.SetPixelFormat(pd24Bit);
   // The read-only row address keeps the pixels shared with the caller's bitmap.
   const TBitmap& pixels = source;
-  size_t size = EncodeRows(&encoder, pixels.ScanLine(0), pixels.RowDistance(), width, height, quality);
-  buffer.data = encoder.out;  // it may have moved while growing
-  if (encoder.outOfMemory) throw EOutOfMemory(msg::OutOfMemory);
-  if (size == 0) throw EJPEG(msg::JpegError, {encoder.errorCode});
-  return size;
+  BitmapRows rows{pixels.ScanLine(0), pixels.RowDistance()};
+  Encode(BitmapRows::At, &rows, static_cast<uint32_t>(source.Width()), static_cast<uint32_t>(source.Height()),
+         quality, result);
+  result.Check();
 }
+
+const uint8_t* SourceRow(void* context, uint32_t y) { return static_cast<TJPEGRowSource*>(context)->Row(y); }
 
 }  // namespace
 
 void TJPEGImage::SetCompressionQuality(int quality) { quality_ = std::clamp(quality, 1, 100); }
+
+struct TJPEGImage::Ahead : Encoded {};
 
 void TJPEGImage::SaveToFile(const std::string& fileName) const {
   // The name is tried, and its temporary made, before anything is encoded, so a
@@ -170,12 +219,27 @@ void TJPEGImage::SaveToFile(const std::string& fileName) const {
   // replaced only by a complete one.
   TFileReplacement file(fileName);
   if (int error = file.Open()) CreateFailed(fileName, error);
-  if (!Empty()) {
-    OutputBuffer buffer;
-    size_t size = EncodePicture(*this, quality_, buffer);
-    if (file.Write(buffer.data, size) != 0) throw EWriteError(msg::WriteError);
+  const Encoded* written = ahead_.get();
+  Encoded encoded;
+  if (!written && !Empty()) {
+    EncodePicture(*this, quality_, encoded);
+    written = &encoded;
+  }
+  if (written) {
+    written->Check();
+    if (file.Write(written->buffer.data, written->size) != 0) throw EWriteError(msg::WriteError);
   }
   if (file.Commit() != 0) throw EWriteError(msg::WriteError);
+}
+
+bool TJPEGImage::EncodeAhead(TJPEGRowSource& rows, uint32_t width, uint32_t height) {
+  ahead_.reset();
+  if (width == 0 || height == 0) return false;
+  auto ahead = std::make_shared<Ahead>();
+  Encode(SourceRow, &rows, width, height, quality_, *ahead);
+  if (ahead->abandoned) return false;
+  ahead_ = std::move(ahead);
+  return true;
 }
 
 void TJPEGImage::ReadFromStream(TStream& stream) {

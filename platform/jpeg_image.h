@@ -8,9 +8,21 @@
 // converted when the picture is encoded.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/bitmap.h"
+
+// The rows of a picture that is still being made, for an encoding that runs
+// alongside the making.
+class TJPEGRowSource {
+ public:
+  virtual ~TJPEGRowSource() = default;
+  // The address of BGR row y, asked for top row first, once the row is complete;
+  // null when it never will be, which abandons the encoding. A row stays readable
+  // until the next one is asked for.
+  virtual const uint8_t* Row(uint32_t y) = 0;
+};
 
 class TJPEGImage : public TBitmap {
  public:
@@ -34,9 +46,18 @@ class TJPEGImage : public TBitmap {
   // file as it was, and no temporary.
   void SaveToFile(const std::string& fileName) const;
 
+  // Encodes a width x height picture at the current quality while its rows are
+  // still being made, and keeps the encoding: SaveToFile then writes it, or raises
+  // its error, in place of encoding the picture the caller assigns meanwhile,
+  // which must be made of the same rows. False, and nothing kept, when the
+  // source gave up or the picture has no pixels.
+  bool EncodeAhead(TJPEGRowSource& rows, uint32_t width, uint32_t height);
+
   // Decodes a JPEG file from the stream; raises EInvalidGraphic when it cannot.
   void ReadFromStream(TStream& stream) override;
 
  private:
+  struct Ahead;
   int quality_ = DefaultQuality;
+  std::shared_ptr<const Ahead> ahead_;
 };

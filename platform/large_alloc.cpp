@@ -1,6 +1,7 @@
 #include "platform/large_alloc.h"
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #if defined(__linux__)
@@ -53,6 +54,12 @@ void* AllocateLarge(size_t bytes) {
   ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
   return reinterpret_cast<void*>(aligned);
 #endif
+}
+
+void* AllocateLargeZeroed(size_t bytes) {
+  void* block = AllocateLarge(bytes);
+  if (!Mapped(bytes)) std::memset(block, 0, bytes == 0 ? 1 : bytes);
+  return block;
 }
 
 void FreeLarge(void* block, size_t bytes) noexcept {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "platform/exceptions.h"
 #include "platform/large_alloc.h"
@@ -84,6 +85,115 @@ uint32_t PlanesOf(TColorModel model) {
 }
 
 [[noreturn]] void RaiseDocumentError() { RaiseFormatError(InvalidImageFormatMessage, {kDocumentKind}); }
+
+// The image data of a document, read through a small buffer of its own. Positions
+// count from the start of the data and only move forward, so each buffer is read
+// once; the planes of a large document never need to be held whole.
+class TChunkReader {
+ public:
+  TChunkReader(TStream& stream, int64_t dataStart, uint64_t dataEnd)
+      : stream_(stream),
+        dataStart_(dataStart),
+        end_(dataEnd),
+        capacity_(static_cast<size_t>(std::min<uint64_t>(kCapacity, dataEnd))),
+        buffer_(AllocateArray<uint8_t>(capacity_)) {}
+
+  uint64_t End() const { return end_; }
+
+  // The byte at position, which lies below End().
+  uint8_t Byte(uint64_t position) {
+    if (position - start_ >= length_) Fill(position);
+    return buffer_[position - start_];
+  }
+
+  // Copies count bytes from position to target, or only passes over them when
+  // target is null; all of them lie below End().
+  void Copy(uint64_t position, uint8_t* target, uint64_t count) {
+    while (count > 0) {
+      if (position - start_ >= length_) {
+        if (!target) return;  // passing over needs no bytes
+        Fill(position);
+      }
+      const uint64_t n = std::min(count, start_ + length_ - position);
+      if (target) {
+        std::memcpy(target, buffer_.get() + (position - start_), n);
+        target += n;
+      }
+      position += n;
+      count -= n;
+    }
+  }
+
+ private:
+  static constexpr size_t kCapacity = size_t{512} << 10;
+
+  void Fill(uint64_t position) {
+    start_ = position;
+    length_ = std::min<uint64_t>(capacity_, end_ - position);
+    stream_.SetPosition(dataStart_ + static_cast<int64_t>(position));
+    stream_.ReadBuffer(buffer_.get(), length_);
+  }
+
+  TStream& stream_;
+  int64_t dataStart_;
+  uint64_t end_;
+  size_t capacity_;
+  std::unique_ptr<uint8_t[]> buffer_;
+  uint64_t start_ = 0;
+  uint64_t length_ = 0;
+};
+
+// The PackBits decoder of one call over all the data, stopped at some byte of its
+// output and resumable there. Resuming it at each plane's first byte decodes every
+// plane on its own, row by row, into exactly what the single call writes there,
+// also when runs cross rows or planes or the data ends early.
+struct TPackBitsState {
+  uint64_t Position = 0;  // the next packed byte
+  uint64_t Literal = 0;   // bytes of a literal run still to be copied
+  uint64_t Repeat = 0;    // times the repeated byte is still to be written
+  uint8_t Value = 0;      // the repeated byte
+  bool Ended = false;     // the single call has stopped: the rest of its output is 0
+};
+
+// Produces the next count bytes of the single call's output at target (or only
+// passes over them when target is null).
+void Advance(TPackBitsState& s, TChunkReader& packed, uint8_t* target, uint64_t count) {
+  while (count > 0) {
+    if (s.Repeat > 0) {
+      const uint64_t n = std::min(s.Repeat, count);
+      if (target) {
+        std::memset(target, s.Value, n);
+        target += n;
+      }
+      s.Repeat -= n;
+      count -= n;
+    } else if (s.Literal > 0) {
+      const uint64_t n = std::min(s.Literal, count);
+      packed.Copy(s.Position, target, n);
+      if (target) target += n;
+      s.Position += n;
+      s.Literal -= n;
+      count -= n;
+    } else if (s.Ended || s.Position >= packed.End()) {
+      s.Ended = true;
+      if (target) std::memset(target, 0, count);
+      return;
+    } else {
+      const int header = static_cast<int8_t>(packed.Byte(s.Position++));
+      if (header >= 0) {
+        // A literal run cut short by the end of the data ends the decoding after it.
+        s.Literal = std::min<uint64_t>(static_cast<uint64_t>(header) + 1, packed.End() - s.Position);
+      } else if (header != -128) {
+        if (s.Position >= packed.End()) {
+          s.Ended = true;
+        } else {
+          s.Value = packed.Byte(s.Position++);
+          s.Repeat = static_cast<uint64_t>(1 - header);
+        }
+      }
+    }
+  }
+}
 
 }  // namespace
 
@@ -323,6 +433,61 @@ void TPSDGraphic::ReadGreyRows(TStream& stream, const uint16_t* byteCounts, uint
 
 void TPSDGraphic::ReadColourPlanes(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal,
                                    uint32_t planes, size_t planeBytes) {
+  if (DecodeWholeData)
+    ReadWholeColourPlanes(stream, byteCounts, packedTotal, planes, planeBytes);
+  else
+    StreamColourPlanes(stream, byteCounts, packedTotal, planes, planeBytes);
+}
+
+void TPSDGraphic::StreamColourPlanes(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal,
+                                     uint32_t planes, size_t planeBytes) {
+  Progress(TProgressStage::psStarting, 0, false, ProgressArea, "Loading data...");
+  const int64_t dataStart = stream.Position();
+  const uint64_t dataEnd = byteCounts ? packedTotal : uint64_t{planeBytes} * planes;
+  // Where the single call over all the data would be on reaching each plane: one
+  // pass over the headers of every plane but the last.
+  TPackBitsState start[4];
+  if (byteCounts) {
+    TChunkReader headers(stream, dataStart, dataEnd);
+    TPackBitsState s;
+    for (uint32_t i = 1; i < planes; ++i) {
+      Advance(s, headers, nullptr, planeBytes);
+      start[i] = s;
+    }
+  }
+  Progress(TProgressStage::psEnding, 0, false, ProgressArea, "");
+  Progress(TProgressStage::psStarting, 0, false, ProgressArea, "Transfering...");
+
+  const uint32_t width = Properties.Width;
+  const uint32_t height = Properties.Height;
+  const size_t stride = static_cast<size_t>(width) * (Properties.SampleBits / 8);
+  std::unique_ptr<uint8_t[]> rows = AllocateArray<uint8_t>(uint64_t{stride} * planes);
+  std::vector<TChunkReader> readers;
+  readers.reserve(planes);
+  for (uint32_t i = 0; i < planes; ++i) readers.emplace_back(stream, dataStart, dataEnd);
+  const bool cmyk = Properties.ColorModel == cmCMYK;
+  const uint8_t* row[4];
+  for (uint32_t i = 0; i < planes; ++i) row[i] = rows.get() + i * stride;
+  for (uint32_t r = 0; r < height; ++r) {
+    for (uint32_t i = 0; i < planes; ++i) {
+      uint8_t* target = rows.get() + i * stride;
+      if (byteCounts)
+        Advance(start[i], readers[i], target, stride);
+      else
+        readers[i].Copy(i * uint64_t{planeBytes} + r * uint64_t{stride}, target, stride);
+      // CMYK documents store 255 minus each ink.
+      if (cmyk)
+        for (size_t x = 0; x < stride; ++x) target[x] = static_cast<uint8_t>(255 - target[x]);
+    }
+    ColorManager.ConvertPixelRow(TSourcePointers(row, planes), ScanLine(static_cast<int32_t>(r)), width, 255);
+    RowDone(r);
+  }
+  // Where reading all the data at once leaves the stream.
+  stream.SetPosition(dataStart + static_cast<int64_t>(dataEnd));
+}
+
+void TPSDGraphic::ReadWholeColourPlanes(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal,
+                                        uint32_t planes, size_t planeBytes) {
   Progress(TProgressStage::psStarting, 0, false, ProgressArea, "Loading data...");
   // Only the planes that are converted are kept; further channels (alpha beyond the
   // fourth, saved selections) are not needed for the picture.

@@ -28,6 +28,13 @@ class TPSDGraphic : public TJqGraexGraphic {
   // On failure it raises and the bitmap is left empty.
   void ReadFromStream(TStream& stream) override;
 
+  // How colour documents are decoded: by default row by row, each plane's data
+  // read through a small buffer and converted as it is unpacked; when set, all
+  // the data is read and unpacked in one call before the first row is converted.
+  // Both give the same picture; the second is the plain form the first is checked
+  // against.
+  bool DecodeWholeData = false;
+
  private:
   void Load(TStream& stream);
   void ReadIndexedPalette(TStream& stream, uint32_t length);
@@ -35,6 +42,10 @@ class TPSDGraphic : public TJqGraexGraphic {
   void ReadGreyRows(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal, size_t rowBytes);
   void ReadColourPlanes(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal, uint32_t planes,
                         size_t planeBytes);
+  void StreamColourPlanes(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal, uint32_t planes,
+                          size_t planeBytes);
+  void ReadWholeColourPlanes(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal, uint32_t planes,
+                             size_t planeBytes);
   // The progress notification after row r, which then moves ProgressArea a row down.
   void RowDone(uint32_t row);
 };

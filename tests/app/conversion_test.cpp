@@ -15,8 +15,11 @@
 #include <string>
 #include <vector>
 
+#include <sched.h>
+
 #include "platform/exceptions.h"
 #include "platform/jpeg_image.h"
+#include "platform/processors.h"
 #include "psd/file_formats.h"
 #include "resample/mitchell_kernel.h"
 #include "resample/reference_resampler.h"
@@ -24,6 +27,7 @@
 #include "support/folder_entries.h"
 #include "support/psd_writer.h"
 #include "support/temp_home.h"
+#include "psd/psd_document.h"
 
 namespace fs = std::filesystem;
 
@@ -181,6 +185,58 @@ TEST_F(ConversionTest, ASubFolderIsCreatedOneLevelOnly) {
     EXPECT_EQ(e.Message().rfind("Cannot create file \"" + path + "\". ", 0), 0u) << e.Message();
   }
   EXPECT_FALSE(fs::exists(home.Root() / "missing"));
+}
+
+// Keeps the calling thread on one of its processors while it lives.
+class OneProcessor {
+ public:
+  OneProcessor() {
+    sched_getaffinity(0, sizeof saved_, &saved_);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &saved_)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  ~OneProcessor() { sched_setaffinity(0, sizeof saved_, &saved_); }
+
+ private:
+  cpu_set_t saved_;
+};
+
+// With several processors a row without resizing is decoded on a second one while
+// its rows are encoded; the file must be the one that one processor writes.
+TEST_F(ConversionTest, OneProcessorOrSeveralWriteTheSameFile) {
+  if (UsableProcessorCount() < 2) GTEST_SKIP() << "needs two processors";
+  std::vector<std::string> sources;
+  for (const char* document : {"rgb8_rle_33x17_im", "cmyk8_rle_33x17_im", "rgba8_rle_64x48_im",
+                               "grey8_rle_64x48_im", "idx7_raw_33x17_im", "bitmap1_rle_33x17_im"})
+    sources.push_back(Source(document));
+  // Larger documents of 16 bits, whose rows the reader finishes one by one while
+  // the encoder waits for them.
+  for (auto [mode, channels] : {std::pair{3, 3}, {4, 4}}) {
+    PsdDocument d = MakeDocument(static_cast<uint16_t>(mode), static_cast<uint16_t>(channels), 16, 300, 200, 1);
+    Bytes bytes = d.Build();
+    fs::path path = home.Root() / "src" / ("wide" + std::to_string(mode) + ".psd");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+    sources.push_back(path.string());
+  }
+  for (const std::string& source : sources) {
+    SCOPED_TRACE(source);
+    std::vector<uint8_t> several = ReadBytes(ConvertRow(source, 0, 1, options));
+    std::vector<uint8_t> one;
+    {
+      OneProcessor pin;
+      ASSERT_EQ(UsableProcessorCount(), 1);
+      one = ReadBytes(ConvertRow(source, 0, 1, options));
+    }
+    EXPECT_FALSE(several.empty());
+    EXPECT_EQ(several, one);
+  }
 }
 
 TEST_F(ConversionTest, ARowThatCannotBeDecodedWritesNothing) {

@@ -1,0 +1,127 @@
+// One document converted as one row of the job, in a process of its own, for
+// whole-process timings and peak memory (bench/compare_row.sh):
+//
+//   convert_row INPUT OUTPUT_FOLDER RESIZE QUALITY
+//       RESIZE is "none", a percentage such as "50%", or maxima such as "1024x768";
+//       prints the written file's path.
+//   convert_row --ppm INPUT OUTPUT.ppm
+//       the picture the row would encode without resizing, as a binary PPM, so
+//       that other encoders get exactly the same pixels.
+//   convert_row --make-document MODEL DEPTH WIDTH HEIGHT OUTPUT.psd
+//       a PackBits document of the mix of a photograph: MODEL rgb or cmyk, DEPTH 8 or 16.
+//   convert_row --start-up
+//       registers the picture formats and ends: the cost of the process itself.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <string>
+
+#include "app/conversion.h"
+#include "platform/exceptions.h"
+#include "psd/file_formats.h"
+#include "tests/psd/psd_document.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: convert_row INPUT OUTPUT_FOLDER none|P%%|WxH QUALITY\n"
+               "       convert_row --ppm INPUT OUTPUT.ppm\n"
+               "       convert_row --make-document rgb|cmyk 8|16 WIDTH HEIGHT OUTPUT.psd\n"
+               "       convert_row --start-up\n");
+  return 2;
+}
+
+bool ParseResize(const std::string& text, TResizeOptions& resize) {
+  if (text == "none") {
+    resize = {rmNone, 100, 0, 0};
+    return true;
+  }
+  int a = 0, b = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%d%c", &a, &tail) == 2 && tail == '%') {
+    resize = {rmPercentage, a, 0, 0};
+    return true;
+  }
+  if (std::sscanf(text.c_str(), "%dx%d", &a, &b) == 2) {
+    resize = {rmPixels, 100, a, b};
+    return true;
+  }
+  return false;
+}
+
+// Smooth gradients with sensor noise over most of the picture and flat areas in a
+// band at the top, so that PackBits meets both literals and runs.
+uint32_t Sample(size_t c, uint32_t x, uint32_t y, uint32_t width, uint32_t height, uint16_t depth) {
+  uint32_t h = (x * 0x9E3779B1u) ^ (y * 0x85EBCA77u) ^ (static_cast<uint32_t>(c) * 0xC2B2AE3Du);
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 13;
+  uint32_t base = (x * 255 / width + y * 128 / height + static_cast<uint32_t>(c) * 60) & 0xFF;
+  uint32_t v = y < height / 4 ? (base & 0xF0) : (base + (h & 7)) & 0xFF;
+  return depth == 16 ? (v << 8 | (h >> 8 & 0xFF)) : v;
+}
+
+int MakeDocument(const std::string& model, uint16_t depth, uint32_t width, uint32_t height, const char* path) {
+  PsdDocument d;
+  d.Mode = model == "cmyk" ? 4 : 3;
+  d.Channels = model == "cmyk" ? 4 : 3;
+  d.Depth = depth;
+  d.Width = width;
+  d.Height = height;
+  d.Compression = 1;
+  for (size_t c = 0; c < d.Channels; ++c)
+    d.Planes.push_back(MakePlane(width, height, depth, [=](uint32_t x, uint32_t y) {
+      return Sample(c, x, y, width, height, depth);
+    }));
+  Bytes bytes = d.Build();
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return out ? 0 : 1;
+}
+
+int WritePpm(const char* input, const char* path) {
+  TBitmap picture = LoadSourceBitmap(input);
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << picture.Width() << ' ' << picture.Height() << "\n255\n";
+  const TBitmap& pixels = picture;
+  std::string row(3 * static_cast<size_t>(picture.Width()), '\0');
+  for (int32_t y = 0; y < picture.Height(); ++y) {
+    const uint8_t* p = pixels.ScanLine(y);
+    for (size_t x = 0; x < static_cast<size_t>(picture.Width()); ++x) {
+      row[3 * x] = static_cast<char>(p[3 * x + 2]);
+      row[3 * x + 1] = static_cast<char>(p[3 * x + 1]);
+      row[3 * x + 2] = static_cast<char>(p[3 * x]);
+    }
+    out.write(row.data(), static_cast<std::streamsize>(row.size()));
+  }
+  return out ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    if (argc == 7 && std::strcmp(argv[1], "--make-document") == 0)
+      return MakeDocument(argv[2], static_cast<uint16_t>(std::atoi(argv[3])), static_cast<uint32_t>(std::atoi(argv[4])),
+                          static_cast<uint32_t>(std::atoi(argv[5])), argv[6]);
+    InstallFileFormats();
+    if (argc == 2 && std::strcmp(argv[1], "--start-up") == 0) return 0;
+    if (argc == 4 && std::strcmp(argv[1], "--ppm") == 0) return WritePpm(argv[2], argv[3]);
+    if (argc != 5) return Usage();
+    TJobOptions options;
+    options.StoreFolder = argv[2];
+    options.Naming.NamingMode = NamingAutonumber;
+    options.Quality = std::atoi(argv[4]);
+    if (!ParseResize(argv[3], options.Resize) || options.Quality < 60 || options.Quality > 100) return Usage();
+    std::printf("%s\n", ConvertRow(argv[1], 0, 1, options).c_str());
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "convert_row: %s\n", e.what());
+    return 1;
+  }
+}
