@@ -1,11 +1,11 @@
-// ConvertPixelRow over RGB planes into BGR rows, as the document reader drives it.
-// Throughput counts the bytes written to the target rows.
+// ConvertPixelRow over RGB planes into BGR rows, as the document reader drives it,
+// on a row in cache and on a picture that is not (bench/row_bench.h).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <vector>
 
+#include "bench/row_bench.h"
 #include "psd/color_manager.h"
 
 namespace {
@@ -21,8 +21,8 @@ struct Setup {
   uint8_t mask;
 };
 
-// Converts rows of a width x height picture, one row per iteration, wrapping
-// around; the picture either fits the caches (height 1) or does not.
+// Rows of a width x height picture; the picture either fits the caches (height 1)
+// or does not.
 void RunRows(benchmark::State& state, const Setup& s) {
   const uint32_t width = static_cast<uint32_t>(state.range(0));
   const uint32_t height = static_cast<uint32_t>(state.range(1));
@@ -33,29 +33,8 @@ void RunRows(benchmark::State& state, const Setup& s) {
   const size_t planeRow = rowSamples * sampleBytes;
   const size_t targetRow = width * (targetAlpha ? 4u : 3u) * (s.targetBits / 8);
 
-  std::vector<std::vector<uint8_t>> planes(s.planes, std::vector<uint8_t>(planeRow * height));
-  uint32_t seed = 12345;
-  for (auto& p : planes)
-    for (uint8_t& b : p) b = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
-  std::vector<uint8_t> target(targetRow * height);
-
-  TColorManager cm;
-  cm.SetSourceModel(s.source);
-  cm.SetTargetModel(s.target);
-  cm.SetSourceSampleBits(s.sourceBits);
-  cm.SetTargetSampleBits(s.targetBits);
-  cm.SourceFlags = s.sourceFlags;
-  cm.TargetFlags = s.targetFlags;
-
-  std::vector<const uint8_t*> rowPointers(s.planes);
-  uint32_t row = 0;
-  for (auto _ : state) {
-    for (int k = 0; k < s.planes; ++k) rowPointers[k] = planes[k].data() + row * planeRow;
-    cm.ConvertPixelRow(rowPointers, target.data() + row * targetRow, width, s.mask);
-    benchmark::ClobberMemory();
-    if (++row == height) row = 0;
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(targetRow));
+  RunRowBench(state, {s.source, s.target, s.sourceBits, s.targetBits, s.sourceFlags, s.targetFlags, s.planes,
+                      planeRow, targetRow, width, height, s.mask});
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {

@@ -20,7 +20,8 @@
 
 #include "app/conversion.h"
 #include "psd/file_formats.h"
-#include "tests/support/psd_writer.h"
+#include "support/files.h"
+#include "support/psd_document.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ std::vector<uint8_t> BenchDocument() {
       rgb[i++] = static_cast<uint8_t>(y * 255 / (DocHeight - 1));
       rgb[i++] = static_cast<uint8_t>(std::clamp(128 + plasma + static_cast<int>(noise & 7) - 4, 0.0, 255.0));
     }
-  return psdwriter::Encode(psdwriter::RgbDocument(DocWidth, DocHeight, rgb, true));
+  return RgbDocument(DocWidth, DocHeight, rgb, 1).Build();
 }
 
 std::filesystem::path BenchFolder() {
@@ -59,7 +60,7 @@ std::filesystem::path BenchFolder() {
 const std::string& DocumentPath() {
   static const std::string path = [] {
     std::string p = (BenchFolder() / "doc.psd").string();
-    psdwriter::WriteFile(p, BenchDocument());
+    WriteFile(p, BenchDocument());
     return p;
   }();
   return path;
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const char* flag = "--write-document=";
     if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) {
-      psdwriter::WriteFile(argv[i] + std::strlen(flag), BenchDocument());
+      WriteFile(argv[i] + std::strlen(flag), BenchDocument());
       return 0;
     }
   }

@@ -23,7 +23,7 @@
 #include "app/conversion.h"
 #include "platform/exceptions.h"
 #include "psd/file_formats.h"
-#include "tests/psd/psd_document.h"
+#include "support/psd_document.h"
 
 namespace {
 

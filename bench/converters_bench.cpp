@@ -1,12 +1,12 @@
 // ConvertPixelRow for the CMYK, Lab, YCbCr and grey converters over a 4096 x 2048
-// picture, one row per iteration, as a document reader drives it. Throughput counts
-// the bytes written to the target rows.
+// picture, one row per iteration, as a document reader drives it (bench/row_bench.h).
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
+#include "bench/row_bench.h"
 #include "psd/color_manager.h"
 
 namespace {
@@ -29,28 +29,8 @@ void RunRows(benchmark::State& state, const Setup& s) {
   const size_t perPixel = s.planes == 1 ? s.samplesPerPixel : 1;
   const size_t planeRow = kWidth * perPixel * s.sourceBits / 8;
   const size_t targetRow = (static_cast<size_t>(kWidth) * s.targetSamples * s.targetBits + 7) / 8;
-  std::vector<std::vector<uint8_t>> planes(s.planes, std::vector<uint8_t>(planeRow * kHeight));
-  uint32_t seed = 12345;
-  for (auto& p : planes)
-    for (uint8_t& b : p) b = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
-  std::vector<uint8_t> target(targetRow * kHeight);
-
-  TColorManager cm;
-  cm.SetSourceModel(s.source);
-  cm.SetTargetModel(s.target);
-  cm.SetSourceSampleBits(s.sourceBits);
-  cm.SetTargetSampleBits(s.targetBits);
-  cm.SourceFlags = s.sourceFlags;
-
-  std::vector<const uint8_t*> pointers(s.planes);
-  uint32_t row = 0;
-  for (auto _ : state) {
-    for (int k = 0; k < s.planes; ++k) pointers[k] = planes[k].data() + row * planeRow;
-    cm.ConvertPixelRow(pointers, target.data() + row * targetRow, kWidth, 255);
-    benchmark::ClobberMemory();
-    if (++row == kHeight) row = 0;
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(targetRow));
+  RunRowBench(state, {s.source, s.target, s.sourceBits, s.targetBits, s.sourceFlags, {}, s.planes, planeRow, targetRow,
+                      kWidth, kHeight, 255});
 }
 
 const TConversionFlags kPsdLab{cfSwapBytes, cfLabLightnessScaled, cfLabChromaBiased};

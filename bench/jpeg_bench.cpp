@@ -25,6 +25,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/jpeg_image.h"
+#include "support/pictures.h"
 
 extern char** environ;
 
@@ -33,27 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kQuality = 90;
-
-// Smooth gradients with a little noise, roughly as hard to code as a photograph.
-TBitmap Picture(int32_t width, int32_t height) {
-  TBitmap bitmap;
-  bitmap.SetPixelFormat(pd24Bit);
-  bitmap.SetSize(width, height);
-  uint32_t state = 12345;
-  for (int32_t y = 0; y < height; ++y) {
-    uint8_t* row = bitmap.ScanLine(y);
-    for (int32_t x = 0; x < width; ++x) {
-      state ^= state << 13;
-      state ^= state >> 17;
-      state ^= state << 5;
-      int noise = static_cast<int>(state & 15);
-      row[3 * x + 0] = static_cast<uint8_t>(((x / 7 + y / 11) & 255) ^ noise);
-      row[3 * x + 1] = static_cast<uint8_t>(((x * 255 / width + noise) & 255));
-      row[3 * x + 2] = static_cast<uint8_t>(((y * 255 / height + (x / 64) * 13 + noise) & 255));
-    }
-  }
-  return bitmap;
-}
 
 fs::path Folder() {
   static const fs::path folder = [] {
@@ -82,21 +62,6 @@ class OutputNames {
   int count_ = 0;
 };
 
-void WritePpm(const TBitmap& bitmap, const fs::path& path) {
-  std::ofstream out(path, std::ios::binary);
-  out << "P6\n" << bitmap.Width() << " " << bitmap.Height() << "\n255\n";
-  std::vector<char> rgb(static_cast<size_t>(bitmap.Width()) * 3);
-  for (int32_t y = 0; y < bitmap.Height(); ++y) {
-    const uint8_t* row = bitmap.ScanLine(y);
-    for (int32_t x = 0; x < bitmap.Width(); ++x) {
-      rgb[3 * x] = static_cast<char>(row[3 * x + 2]);
-      rgb[3 * x + 1] = static_cast<char>(row[3 * x + 1]);
-      rgb[3 * x + 2] = static_cast<char>(row[3 * x]);
-    }
-    out.write(rgb.data(), static_cast<std::streamsize>(rgb.size()));
-  }
-}
-
 double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
 double CpuSeconds(const rusage& r) { return Seconds(r.ru_utime) + Seconds(r.ru_stime); }
 
@@ -115,7 +80,7 @@ void SetRates(benchmark::State& state, int32_t width, int32_t height, double cpu
 
 void BM_TJPEGImage(benchmark::State& state) {
   auto width = static_cast<int32_t>(state.range(0)), height = static_cast<int32_t>(state.range(1));
-  TBitmap picture = Picture(width, height);
+  TBitmap picture = test_pictures::NoisyGradients(width, height);
   OutputNames names("ours");
   double cpuStart = SelfCpuSeconds();
   for (auto _ : state) {
@@ -130,7 +95,7 @@ void BM_TJPEGImage(benchmark::State& state) {
 
 void BM_Libjpeg(benchmark::State& state) {
   auto width = static_cast<int32_t>(state.range(0)), height = static_cast<int32_t>(state.range(1));
-  TBitmap picture = Picture(width, height);
+  TBitmap picture = test_pictures::NoisyGradients(width, height);
   std::vector<JSAMPLE> rgb(static_cast<size_t>(width) * height * 3);
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t* row = picture.ScanLine(y);
@@ -174,7 +139,7 @@ void BM_Libjpeg(benchmark::State& state) {
 void BM_Cjpeg(benchmark::State& state) {
   auto width = static_cast<int32_t>(state.range(0)), height = static_cast<int32_t>(state.range(1));
   fs::path ppm = Folder() / ("in-" + std::to_string(width) + ".ppm");
-  WritePpm(Picture(width, height), ppm);
+  test_pictures::WritePpm(test_pictures::NoisyGradients(width, height), ppm);
   std::string q = std::to_string(kQuality), in = ppm.string();
   OutputNames names("cjpeg");
   double childCpu = 0;

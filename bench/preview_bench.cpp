@@ -27,7 +27,7 @@
 #include "platform/exceptions.h"
 #include "platform/picture.h"
 #include "psd/file_formats.h"
-#include "tests/support/psd_writer.h"
+#include "support/psd_document.h"
 
 namespace {
 
@@ -36,15 +36,15 @@ namespace {
 // of many gigabytes needs only a row of memory.
 void WriteDocument(const std::string& path, uint32_t side) {
   std::vector<uint8_t> head = {'8', 'B', 'P', 'S'};
-  psdwriter::Put16(head, 1);
+  PutBig16(head, 1);
   head.insert(head.end(), 6, 0);
-  psdwriter::Put16(head, 3);
-  psdwriter::Put32(head, side);
-  psdwriter::Put32(head, side);
-  psdwriter::Put16(head, 8);
-  psdwriter::Put16(head, psdwriter::RGB);
-  for (int i = 0; i < 3; ++i) psdwriter::Put32(head, 0);  // colour mode data, resources, layers
-  psdwriter::Put16(head, 1);
+  PutBig16(head, 3);
+  PutBig32(head, side);
+  PutBig32(head, side);
+  PutBig16(head, 8);
+  PutBig16(head, 3);  // RGB
+  for (int i = 0; i < 3; ++i) PutBig32(head, 0);  // colour mode data, resources, layers
+  PutBig16(head, 1);
 
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
@@ -74,7 +74,7 @@ void WriteDocument(const std::string& path, uint32_t side) {
           row[x] = static_cast<uint8_t>(std::clamp(128 + plasma + static_cast<int>(noise & 7) - 4, 0.0, 255.0));
         }
       }
-      std::vector<uint8_t> packed = psdwriter::PackRow(row.data(), row.size());
+      std::vector<uint8_t> packed = PackRow(row);
       counts[countIndex++] = static_cast<uint8_t>(packed.size() >> 8);
       counts[countIndex++] = static_cast<uint8_t>(packed.size());
       out.write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));

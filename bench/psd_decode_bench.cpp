@@ -12,7 +12,7 @@
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "psd/psd_graphic.h"
-#include "tests/psd/psd_document.h"
+#include "support/psd_document.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -19,21 +18,10 @@
 #include "resample/filter_passes.h"
 #include "resample/mitchell_kernel.h"
 #include "resample/resampler.h"
-#include "tests/resample/reference_resampler.h"
+#include "support/pictures.h"
+#include "support/reference_resampler.h"
 
 namespace {
-
-TBitmap RandomPicture(int32_t width, int32_t height) {
-  TBitmap b;
-  b.SetPixelFormat(pd24Bit);
-  b.SetSize(width, height);
-  std::mt19937 random(7);
-  for (int32_t y = 0; y < height; ++y) {
-    uint8_t* row = b.ScanLine(y);
-    for (int32_t x = 0; x < 3 * width; ++x) row[x] = static_cast<uint8_t>(random());
-  }
-  return b;
-}
 
 // A binary PPM (P6, maxval 255) as blue, green, red.
 TBitmap ReadPpm(const std::string& path) {
@@ -65,7 +53,7 @@ const TBitmap& Picture(const char* variable, int32_t width, int32_t height) {
   auto found = cache.find(variable);
   if (found != cache.end()) return found->second;
   const char* path = std::getenv(variable);
-  return cache.emplace(variable, path && *path ? ReadPpm(path) : RandomPicture(width, height)).first->second;
+  return cache.emplace(variable, path && *path ? ReadPpm(path) : test_pictures::Picture(width, height, test_pictures::TFill::Random, 7)).first->second;
 }
 
 struct TCase {

@@ -138,15 +138,11 @@ void Allocate(TPixelStore& pixels, size_t& stride, int32_t width, int32_t height
   stride = BytesPerScanLine(width, depth);
   size_t rows = static_cast<size_t>(height < 0 ? 0 : height);
   if (rows != 0 && stride > std::numeric_limits<size_t>::max() / rows) throw EOutOfMemory(msg::OutOfMemory);
-  try {
+  WithPlatformOutOfMemory([&] {
     TPixelStore zeroed;
     zeroed.resize(stride * rows);
     pixels.swap(zeroed);
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory(msg::OutOfMemory);
-  } catch (const std::length_error&) {
-    throw EOutOfMemory(msg::OutOfMemory);
-  }
+  });
 }
 
 }  // namespace

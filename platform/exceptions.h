@@ -2,6 +2,7 @@
 // The exception hierarchy: every error is an Exception carrying its message text.
 
 #include <initializer_list>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -62,6 +63,20 @@ inline constexpr const char* IniWriteError = "Unable to write to %s";
 inline constexpr const char* JpegError = "JPEG error #%d";
 inline constexpr const char* RegSetDataFailed = "Failed to set data for '%s'";
 }  // namespace msg
+
+// Runs allocate() and returns what it returns, raising EOutOfMemory where the C++
+// library reports a lack of memory: std::bad_alloc, or std::length_error for a
+// container size past its maximum.
+template <class F>
+decltype(auto) WithPlatformOutOfMemory(F&& allocate) {
+  try {
+    return allocate();
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory(msg::OutOfMemory);
+  } catch (const std::length_error&) {
+    throw EOutOfMemory(msg::OutOfMemory);
+  }
+}
 
 // The system's text for an errno value, as the messages quote it.
 std::string SysErrorMessage(int error);

@@ -107,10 +107,7 @@ inline Bgr LabToBgr(Extended L, Extended a, Extended b) {
           SaturateToByte(static_cast<int32_t>(Round(red)))};
 }
 
-struct LabRow {
-  SampleTriple source;  // L, a, b
-  size_t targetStep;    // bytes from one target pixel to the next
-  ColourOffsets out;
+struct LabRow : TripleLayout {  // source: L, a, b
   LabDecoding decoding;
 };
 
@@ -166,10 +163,8 @@ void TColorManager::ConvertCmyk(TSourcePointers source, uint8_t* target, uint32_
   row.targetStep = (TargetFlags.Contains(cfAlpha) ? 4 : 3) * (targetBits / 8);
 
   const bool swap = SourceFlags.Contains(cfSwapBytes);
-  WithDepths(sourceBits, targetBits, [&]<int S, int T>(Depth<S>, Depth<T>) {
-    WithFlag(S == 16 && swap, [&](auto swapped) {
-      WithMask(mask, [&](auto all) { ConvertCmykRow<S, T, swapped && S == 16, all>(row, target, count, mask); });
-    });
+  WithRowLayout(sourceBits, targetBits, swap, mask, [&]<int S, int T, bool Swap, bool All>() {
+    ConvertCmykRow<S, T, Swap, All>(row, target, count, mask);
   });
 }
 
@@ -178,19 +173,14 @@ void TColorManager::ConvertLab(TSourcePointers source, uint8_t* target, uint32_t
   const unsigned sourceBits = SourceSampleBits;
   const unsigned targetBits = TargetSampleBits;
   LabRow row{};
-  if (!LocateTriple(source, sourceBits / 8, row.source)) return;
-  const size_t outBytes = targetBits / 8;
-  row.targetStep = (TargetFlags.Contains(cfAlpha) ? 4 : 3) * outBytes;
-  row.out = OffsetsFor(toRgb, outBytes);
+  if (!LocateTripleLayout(source, sourceBits, targetBits, TargetFlags.Contains(cfAlpha), toRgb, row)) return;
   row.decoding.lightnessDivisor = SourceFlags.Contains(cfLabLightnessScaled) ? 2.55L : 1.0L;
   const uint16_t signBit = sourceBits == 16 ? 0x8000 : 0x80;
   row.decoding.chromaFlip = SourceFlags.Contains(cfLabChromaBiased) ? 0 : signBit;
 
   const bool swap = SourceFlags.Contains(cfSwapBytes);
-  WithDepths(sourceBits, targetBits, [&]<int S, int T>(Depth<S>, Depth<T>) {
-    WithFlag(S == 16 && swap, [&](auto swapped) {
-      WithMask(mask, [&](auto all) { ConvertLabRow<S, T, swapped && S == 16, all>(row, target, count, mask); });
-    });
+  WithRowLayout(sourceBits, targetBits, swap, mask, [&]<int S, int T, bool Swap, bool All>() {
+    ConvertLabRow<S, T, Swap, All>(row, target, count, mask);
   });
 }
 

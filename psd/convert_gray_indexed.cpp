@@ -136,12 +136,8 @@ void TColorManager::RowGray(TSourcePointers source, uint8_t* target, uint32_t co
   const bool swap = SourceFlags.Contains(cfSwapBytes);
   // The alpha sample after each grey level is skipped.
   const size_t samples = SourceFlags.Contains(cfAlpha) ? 2 : 1;
-  WithDepths(SourceSampleBits, TargetSampleBits, [&]<int S, int T>(Depth<S>, Depth<T>) {
-    WithFlag(S == 16 && swap, [&](auto swapped) {
-      WithMask(mask, [&](auto all) {
-        GrayRow<S, T, swapped && S == 16, all>(row, samples * Depth<S>::kBytes, target, count, mask);
-      });
-    });
+  WithRowLayout(SourceSampleBits, TargetSampleBits, swap, mask, [&]<int S, int T, bool Swap, bool All>() {
+    GrayRow<S, T, Swap, All>(row, samples * Depth<S>::kBytes, target, count, mask);
   });
 }
 

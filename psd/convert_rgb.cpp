@@ -88,16 +88,11 @@ void TColorManager::ConvertChannelTriples(TSourcePointers source, uint8_t* targe
   const bool swap = SourceFlags.Contains(cfSwapBytes);
   const bool gamma = TargetFlags.Contains(cfGamma);
   const uint8_t* table = GammaLookup.data();
-  WithDepths(sourceBits, targetBits, [&]<int S, int T>(Depth<S>, Depth<T>) {
-    // Flags without effect at this depth pair are folded away, sharing the instances.
-    WithFlag(S == 16 && swap, [&](auto swapped) {
-      WithFlag(!(S == 16 && T == 16) && gamma, [&](auto gammaed) {
-        WithFlag(copyAlpha, [&](auto alpha) {
-          WithMask(mask, [&](auto all) {
-            ConvertTriples<S, T, swapped && S == 16, gammaed && !(S == 16 && T == 16), alpha, all>(
-                row, target, count, mask, table);
-          });
-        });
+  WithRowLayout(sourceBits, targetBits, swap, mask, [&]<int S, int T, bool Swap, bool All>() {
+    // Gamma has no effect from 16 to 16 bits: that flag is folded away there, sharing the instances.
+    WithFlag(!(S == 16 && T == 16) && gamma, [&](auto gammaed) {
+      WithFlag(copyAlpha, [&](auto alpha) {
+        ConvertTriples<S, T, Swap, gammaed && !(S == 16 && T == 16), alpha, All>(row, target, count, mask, table);
       });
     });
   });

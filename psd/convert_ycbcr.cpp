@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 
+#include "platform/exceptions.h"
 #include "psd/color_manager.h"
 #include "psd/row_convert_detail.h"
 
@@ -42,10 +43,7 @@ struct WideFactors {
   Extended crToRed, cbToBlue, crToGreen, cbToGreen;
 };
 
-struct YccRow {
-  SampleTriple source;  // Y, Cb, Cr
-  size_t targetStep;    // bytes from one target pixel to the next
-  ColourOffsets out;
+struct YccRow : TripleLayout {  // source: Y, Cb, Cr
   ChromaTables tables;
   WideFactors factors;  // 16-bit YCbCr only
 };
@@ -127,14 +125,12 @@ void TColorManager::BuildYCbCrTables() {
   f.CbToBlue = ChromaFactor(2 - 2 * wb);
   f.CbToGreen = ChromaFactor(wb * f.CbToBlue / wg);
 
-  try {
+  WithPlatformOutOfMemory([&] {
     CrToRed.resize(256);
     CbToBlue.resize(256);
     CrToGreen.resize(256);
     CbToGreen.resize(256);
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory(msg::OutOfMemory);
-  }
+  });
   const int crCentre = SourceModel == cmYCbCr ? 128 : 137;
   const int cbCentre = SourceModel == cmYCbCr ? 128 : 156;
   for (int i = 0; i < 256; ++i) {
@@ -155,21 +151,14 @@ void TColorManager::ConvertYCbCr(TSourcePointers source, uint8_t* target, uint32
   const unsigned sourceBits = SourceSampleBits;
   const unsigned targetBits = TargetSampleBits;
   YccRow row{};
-  if (!LocateTriple(source, sourceBits / 8, row.source)) return;
-  const size_t outBytes = targetBits / 8;
-  row.targetStep = (TargetFlags.Contains(cfAlpha) ? 4 : 3) * outBytes;
-  row.out = OffsetsFor(toRgb, outBytes);
+  if (!LocateTripleLayout(source, sourceBits, targetBits, TargetFlags.Contains(cfAlpha), toRgb, row)) return;
   row.tables = {CrToRed.data(), CbToBlue.data(), CrToGreen.data(), CbToGreen.data()};
   row.factors = {YCbCrFactors.CrToRed, YCbCrFactors.CbToBlue, YCbCrFactors.CrToGreen, YCbCrFactors.CbToGreen};
 
   const bool swap = SourceFlags.Contains(cfSwapBytes);
-  WithDepths(sourceBits, targetBits, [&]<int S, int T>(Depth<S>, Depth<T>) {
-    WithFlag(S == 16 && swap, [&](auto swapped) {
-      WithFlag(S == 16 && T == 16 && photoYcc, [&](auto photo) {
-        WithMask(mask, [&](auto all) {
-          ConvertYccRow<S, T, swapped && S == 16, photo && S == 16 && T == 16, all>(row, target, count, mask);
-        });
-      });
+  WithRowLayout(sourceBits, targetBits, swap, mask, [&]<int S, int T, bool Swap, bool All>() {
+    WithFlag(S == 16 && T == 16 && photoYcc, [&](auto photo) {
+      ConvertYccRow<S, T, Swap, photo && S == 16 && T == 16, All>(row, target, count, mask);
     });
   });
 }

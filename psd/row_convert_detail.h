@@ -116,6 +116,20 @@ inline bool WithDepths(unsigned sourceBits, unsigned targetBits, F&& f) {
   return false;
 }
 
+// The dispatch every converter of 8- and 16-bit samples starts with: the call's
+// depths, the byte swap (which only a 16-bit source has) and whether the mask
+// selects every pixel become template arguments, as
+// f.template operator()<SourceBits, TargetBits, Swap, AllSelected>(). Other depth
+// pairs call nothing and return false.
+template <class F>
+inline bool WithRowLayout(unsigned sourceBits, unsigned targetBits, bool swap, uint8_t mask, F&& f) {
+  return WithDepths(sourceBits, targetBits, [&]<int S, int T>(Depth<S>, Depth<T>) {
+    WithFlag(S == 16 && swap, [&](auto swapped) {
+      WithMask(mask, [&](auto all) { f.template operator()<S, T, swapped && S == 16, decltype(all)::value>(); });
+    });
+  });
+}
+
 // The three samples of a pixel: planes when the list holds more than one pointer,
 // else interleaved from the single pointer. step is in bytes, per selected pixel.
 struct SampleTriple {
@@ -145,6 +159,24 @@ struct ColourOffsets {
 
 inline ColourOffsets OffsetsFor(bool toRgb, size_t sampleBytes) {
   return toRgb ? ColourOffsets{2 * sampleBytes, sampleBytes, 0} : ColourOffsets{0, sampleBytes, 2 * sampleBytes};
+}
+
+// Where a converter of three source samples into a colour pixel reads and writes.
+struct TripleLayout {
+  SampleTriple source;
+  size_t targetStep;  // bytes from one target pixel to the next
+  ColourOffsets out;
+};
+
+// The layout for sourceBits samples into targetBits pixels (with an alpha sample
+// after the colour when targetAlpha); false where LocateTriple finds no triple.
+inline bool LocateTripleLayout(TSourcePointers source, unsigned sourceBits, unsigned targetBits, bool targetAlpha,
+                               bool toRgb, TripleLayout& layout) {
+  if (!LocateTriple(source, sourceBits / 8, layout.source)) return false;
+  const size_t outBytes = targetBits / 8;
+  layout.targetStep = (targetAlpha ? 4 : 3) * outBytes;
+  layout.out = OffsetsFor(toRgb, outBytes);
+  return true;
 }
 
 }  // namespace rowconv

@@ -46,17 +46,6 @@ Extended KnownReach(TKernelFunc kernel) {
   return kernel == &MitchellKernel ? Extended{MitchellReach} : std::numeric_limits<Extended>::infinity();
 }
 
-template <class F>
-void WithPlatformOutOfMemory(F&& allocate) {
-  try {
-    allocate();
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory(msg::OutOfMemory);
-  } catch (const std::length_error&) {
-    throw EOutOfMemory(msg::OutOfMemory);
-  }
-}
-
 }  // namespace
 
 int32_t MirrorIndex(int64_t position, int32_t side) {

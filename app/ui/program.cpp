@@ -10,22 +10,15 @@
 #include "platform/qt/message_boxes.h"
 #include "platform/qt/single_instance.h"
 
-namespace {
-// The units' initialisation and finalisation around everything else: the
-// platform's own picture formats first, then the program's registry on top.
-struct TUnits {
-  TUnits() {
-    RegisterPlatformPictureFormats();
-    InstallFileFormats();
-  }
-  ~TUnits() { UninstallFileFormats(); }
-  TUnits(const TUnits&) = delete;
-  TUnits& operator=(const TUnits&) = delete;
-};
-}  // namespace
+TProgramUnits::TProgramUnits() {
+  RegisterPlatformPictureFormats();
+  InstallFileFormats();
+}
+
+TProgramUnits::~TProgramUnits() { UninstallFileFormats(); }
 
 int RunProgram(int argc, char** argv) {
-  TUnits units;
+  TProgramUnits units;
   QApplication app(argc, argv);
   QApplication::setApplicationName("Vantrell");
   QApplication::setApplicationDisplayName("Vantrell");

@@ -22,12 +22,12 @@
 #include "platform/processors.h"
 #include "psd/file_formats.h"
 #include "resample/mitchell_kernel.h"
-#include "resample/reference_resampler.h"
 #include "support/expected_jpeg.h"
+#include "support/files.h"
 #include "support/folder_entries.h"
-#include "support/psd_writer.h"
+#include "support/psd_document.h"
+#include "support/reference_resampler.h"
 #include "support/temp_home.h"
-#include "psd/psd_document.h"
 
 namespace fs = std::filesystem;
 
@@ -35,7 +35,6 @@ namespace {
 
 using jobref::CjpegOf;
 using jobref::JobData;
-using jobref::ReadBytes;
 using jobref::RenderedPicture;
 
 class ConversionTest : public ::testing::Test {
@@ -121,7 +120,7 @@ TEST_F(ConversionTest, AnExtremeAspectRatioGivesOneRowNotAnEmptyFile) {
   std::vector<uint8_t> rgb(300 * 2 * 3);
   for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 7);
   std::string source = (home.Root() / "strip.psd").string();
-  psdwriter::WriteFile(source, psdwriter::Encode(psdwriter::RgbDocument(300, 2, rgb, true)));
+  WriteFile(source, RgbDocument(300, 2, rgb, 1).Build());
   options.Resize = {rmPixels, 75, 10, 768};
   options.Naming.NamingMode = NamingAutonumber;
 
@@ -256,7 +255,7 @@ TEST_F(ConversionTest, ADocumentOfNoAreaFailsItsRowAndWritesNothing) {
   std::ofstream(output, std::ios::binary) << "an earlier output";
   for (auto [width, height] : {std::pair{0u, 17u}, std::pair{33u, 0u}}) {
     std::string source = (home.Root() / "flat.psd").string();
-    psdwriter::WriteFile(source, psdwriter::Encode(psdwriter::RgbDocument(width, height, {}, true)));
+    WriteFile(source, RgbDocument(width, height, {}, 1).Build());
     try {
       ConvertRow(source, 0, 1, options);
       ADD_FAILURE() << width << " x " << height << " was converted";
@@ -277,7 +276,7 @@ TEST_F(ConversionTest, ARowKilledMidwayLeavesTheEarlierOutputAndNoStrayFile) {
   std::vector<uint8_t> rgb(size_t{kWidth} * kHeight * 3);
   for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i / 3 / kWidth);  // one shade a row
   std::string source = (home.Root() / "large.psd").string();
-  psdwriter::WriteFile(source, psdwriter::Encode(psdwriter::RgbDocument(kWidth, kHeight, rgb, true)));
+  WriteFile(source, RgbDocument(kWidth, kHeight, rgb, 1).Build());
   rgb.clear();
   options.Naming.NamingMode = NamingAutonumber;
   const std::string earlier = ConvertRow(Source("rgb8_rle_33x17_im"), 0, 1, options);

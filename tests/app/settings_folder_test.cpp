@@ -7,19 +7,13 @@
 #include <sstream>
 
 #include "platform/exceptions.h"
+#include "support/files.h"
 #include "support/scoped_env.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class SettingsFolderTest : public ::testing::Test {
  protected:

@@ -12,6 +12,7 @@
 #include "app/settings_folder.h"
 #include "platform/exceptions.h"
 #include "platform/ini_file.h"
+#include "support/files.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -25,13 +26,6 @@ static std::ostream& operator<<(std::ostream& os, const TSettings& s) {
 }
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 
 class SettingsFileTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "support/files.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -38,10 +39,7 @@ TEST_F(WindowPlacementTest, FirstRunKeepsTheStartingPlace) {
 
 TEST_F(WindowPlacementTest, SavedValuesComeBackInTheNormalState) {
   ASSERT_TRUE(WriteStoredPlacement({-1600, 40, 800, 600, WindowStateMaximized}));
-  std::ifstream in(KeyFile());
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(), "[Values]\nLeft=-1600\nTop=40\nWidth=800\nHeight=600\nState=2\n");
+  EXPECT_EQ(ReadFile(KeyFile()), "[Values]\nLeft=-1600\nTop=40\nWidth=800\nHeight=600\nState=2\n");
   EXPECT_EQ(RestoredPlacement(start_, ReadStoredPlacement()),
             (TWindowPlacement{-1600, 40, 800, 600, WindowStateNormal}));
 }

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/exceptions.h"
+#include "support/files.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -24,12 +25,7 @@ class IniFileTest : public ::testing::Test {
   void Put(const std::string& text) const {
     std::ofstream(Path(), std::ios::binary) << text;
   }
-  std::string Content() const {
-    std::ifstream in(Path(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string Content() const { return ReadFile(Path()); }
   // Files in the folder other than options.ini: leftovers of a write.
   int StrayFiles() const {
     int n = 0;

@@ -1,9 +1,7 @@
 #include "platform/jpeg_image.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,72 +18,18 @@
 
 #include "platform/exceptions.h"
 #include "platform/streams.h"
+#include "support/expected_jpeg.h"
+#include "support/files.h"
+#include "support/pictures.h"
 #include "support/file_size_limit.h"
 #include "support/folder_entries.h"
 #include "support/temp_home.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Gradients with some noise, so that every coefficient band carries energy.
-TBitmap TestPicture(int32_t width, int32_t height, uint32_t seed = 1) {
-  TBitmap bitmap;
-  bitmap.SetPixelFormat(pd24Bit);
-  bitmap.SetSize(width, height);
-  uint32_t state = seed * 2654435761u + 1;
-  for (int32_t y = 0; y < height; ++y) {
-    uint8_t* row = bitmap.ScanLine(y);
-    for (int32_t x = 0; x < width; ++x) {
-      state ^= state << 13;
-      state ^= state >> 17;
-      state ^= state << 5;
-      int noise = static_cast<int>(state % 48);
-      row[3 * x + 0] = static_cast<uint8_t>((x * 5 + noise) & 255);            // blue
-      row[3 * x + 1] = static_cast<uint8_t>((y * 3 + x + noise / 2) & 255);    // green
-      row[3 * x + 2] = static_cast<uint8_t>((255 - y * 2 + noise / 3) & 255);  // red
-    }
-  }
-  return bitmap;
-}
-
-// The picture as a binary PPM: red, green, blue, top row first.
-void WritePpm(const TBitmap& bitmap, const fs::path& path) {
-  std::ofstream out(path, std::ios::binary);
-  out << "P6\n" << bitmap.Width() << " " << bitmap.Height() << "\n255\n";
-  for (int32_t y = 0; y < bitmap.Height(); ++y) {
-    const uint8_t* row = bitmap.ScanLine(y);
-    for (int32_t x = 0; x < bitmap.Width(); ++x) {
-      const char rgb[3] = {static_cast<char>(row[3 * x + 2]), static_cast<char>(row[3 * x + 1]),
-                           static_cast<char>(row[3 * x])};
-      out.write(rgb, 3);
-    }
-  }
-}
-
-// What libjpeg-turbo's own cjpeg writes from the picture.
-std::string CjpegBytes(const TBitmap& bitmap, int quality, const fs::path& folder) {
-  fs::path ppm = folder / "in.ppm", jpg = folder / "cjpeg.jpg";
-  WritePpm(bitmap, ppm);
-  std::string q = std::to_string(quality), in = ppm.string(), out = jpg.string();
-  const char* argv[] = {"cjpeg", "-quality", q.c_str(), "-baseline", "-dct", "float", "-outfile", out.c_str(),
-                        in.c_str(), nullptr};
-  pid_t pid;
-  if (posix_spawnp(&pid, "cjpeg", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return "no cjpeg";
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "cjpeg failed";
-  return ReadFile(jpg);
-}
+using jobref::CjpegOf;
 
 using EncodeParam = std::tuple<std::pair<int32_t, int32_t>, int>;
 
@@ -96,15 +40,15 @@ class JpegBytesTest : public ::testing::TestWithParam<EncodeParam> {
 
 TEST_P(JpegBytesTest, EqualWhatCjpegWrites) {
   auto [size, quality] = GetParam();
-  TBitmap picture = TestPicture(size.first, size.second, static_cast<uint32_t>(size.first + quality));
+  TBitmap picture = test_pictures::NoisyGradients(size.first, size.second, static_cast<uint32_t>(size.first + quality));
   TJPEGImage jpeg;
   jpeg.Assign(picture);
   jpeg.SetCompressionQuality(quality);
   fs::path file = home_.Root() / "out.jpg";
   jpeg.SaveToFile(file.string());
-  std::string ours = ReadFile(file);
-  std::string theirs = CjpegBytes(picture, quality, home_.Root());
-  ASSERT_GT(theirs.size(), 100u) << theirs;
+  std::vector<uint8_t> ours = ReadBytes(file);
+  std::vector<uint8_t> theirs = CjpegOf(picture, quality, home_.Root());
+  ASSERT_GT(theirs.size(), 100u);
   EXPECT_TRUE(ours == theirs) << "ours " << ours.size() << " bytes, cjpeg " << theirs.size() << " bytes";
 }
 
@@ -113,9 +57,18 @@ INSTANTIATE_TEST_SUITE_P(SizesAndQualities, JpegBytesTest,
                                                               std::pair{16, 16}, std::pair{333, 201},
                                                               std::pair{640, 17}),
                                             ::testing::Values(60, 75, 90, 100)));
-// Low qualities show the baseline limit on the table entries.
+// Low qualities show the baseline limit on the table entries: below 25 some
+// entries would pass 255 without it.
 INSTANTIATE_TEST_SUITE_P(LowQualities, JpegBytesTest,
                          ::testing::Combine(::testing::Values(std::pair{64, 48}), ::testing::Values(1, 10, 25)));
+INSTANTIATE_TEST_SUITE_P(LowQualitiesOtherSizes, JpegBytesTest,
+                         ::testing::Combine(::testing::Values(std::pair{17, 9}, std::pair{333, 201}),
+                                            ::testing::Values(1, 5, 12, 20)));
+// Files larger than the first buffer (a quarter byte a pixel, at least 64 KiB):
+// the buffer grows once or several times while the rows are written.
+INSTANTIATE_TEST_SUITE_P(OutgrowTheFirstBuffer, JpegBytesTest,
+                         ::testing::Values(EncodeParam{{400, 300}, 100}, EncodeParam{{640, 480}, 95},
+                                           EncodeParam{{1200, 90}, 100}));
 
 class JpegImageTest : public ::testing::Test {
  protected:
@@ -124,25 +77,25 @@ class JpegImageTest : public ::testing::Test {
 };
 
 TEST_F(JpegImageTest, HoldsItsOwnCopyOfThePicture) {
-  TBitmap picture = TestPicture(48, 32);
+  TBitmap picture = test_pictures::NoisyGradients(48, 32);
   TBitmap original = picture;
   TJPEGImage jpeg;
   jpeg.Assign(picture);
   for (int32_t y = 0; y < picture.Height(); ++y) std::fill_n(picture.ScanLine(y), 48 * 3, uint8_t{0});
   jpeg.SaveToFile(Out());
   EXPECT_EQ(jpeg.CompressionQuality(), 90);
-  EXPECT_TRUE(ReadFile(Out()) == CjpegBytes(original, 90, home_.Root()));
+  EXPECT_TRUE(ReadBytes(Out()) == CjpegOf(original, 90, home_.Root()));
 }
 
 TEST_F(JpegImageTest, OtherDepthsAreEncodedAsTheirColours) {
-  TBitmap picture = TestPicture(40, 24);
+  TBitmap picture = test_pictures::NoisyGradients(40, 24);
   TBitmap wide = picture;
   wide.SetPixelFormat(pd32Bit);
   TJPEGImage jpeg;
   jpeg.Assign(wide);
   jpeg.SetCompressionQuality(80);
   jpeg.SaveToFile(Out());
-  EXPECT_TRUE(ReadFile(Out()) == CjpegBytes(picture, 80, home_.Root()));
+  EXPECT_TRUE(ReadBytes(Out()) == CjpegOf(picture, 80, home_.Root()));
 }
 
 TEST_F(JpegImageTest, QualityIsHeldWithinOneToHundred) {
@@ -210,7 +163,7 @@ TEST_F(JpegImageTest, AFileHeldByAnotherIsLeftAlone) {
   ::close(holder);
   EXPECT_EQ(ReadFile(Out()), "in use");
   EXPECT_EQ(FolderEntries(home_.Root()), (std::vector<std::string>{".config", "out.jpg"}));
-  jpeg.Assign(TestPicture(8, 8));
+  jpeg.Assign(test_pictures::NoisyGradients(8, 8));
   jpeg.SaveToFile(Out());
   EXPECT_GT(fs::file_size(Out()), 100u);
 }
@@ -228,19 +181,19 @@ TEST_F(JpegImageTest, AnEncoderErrorCarriesLibjpegsNumberAndLeavesTheEarlierFile
   EXPECT_EQ(ReadFile(Out()), "an older file");
   EXPECT_EQ(FolderEntries(home_.Root()), (std::vector<std::string>{".config", "out.jpg"}));
   // The encoder is usable again after the failure.
-  jpeg.Assign(TestPicture(16, 8));
+  jpeg.Assign(test_pictures::NoisyGradients(16, 8));
   jpeg.SaveToFile(Out());
   EXPECT_GT(fs::file_size(Out()), 100u);
 }
 
 TEST_F(JpegImageTest, AWriteCutShortLeavesTheEarlierFileByteForByte) {
   TJPEGImage jpeg;
-  jpeg.Assign(TestPicture(64, 48, 7));
+  jpeg.Assign(test_pictures::NoisyGradients(64, 48, 7));
   jpeg.SaveToFile(Out());
   const std::string earlier = ReadFile(Out());
   ASSERT_GT(earlier.size(), 1000u);
 
-  jpeg.Assign(TestPicture(333, 201));
+  jpeg.Assign(test_pictures::NoisyGradients(333, 201));
   {
     ScopedFileSizeLimit limit(4096);  // far below the new picture's size
     ASSERT_TRUE(limit.Active());

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "color_test_support.h"
+#include "support/bytes.h"
+#include "support/case_name.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "psd/color_manager.h"
-#include "color_test_support.h"
+#include "support/bytes.h"
+#include "support/case_name.h"
 
 namespace {
 

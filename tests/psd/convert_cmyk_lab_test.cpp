@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "color_test_support.h"
-#include "row_case_support.h"
+#include "support/bytes.h"
+#include "support/row_cases.h"
 
 namespace {
 

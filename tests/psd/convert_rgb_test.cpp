@@ -5,132 +5,99 @@
 #include <vector>
 
 #include "psd/color_manager.h"
-#include "color_test_support.h"
+#include "support/bytes.h"
+#include "support/case_name.h"
+#include "support/row_cases.h"
 
 namespace {
 
-constexpr uint8_t kFill = 0xEE;  // target bytes a converter must leave alone show this
-constexpr size_t kGuard = 8;     // bytes past the row that no converter may touch
-
-struct RowCase {
-  std::string name;
-  TColorModel source;
-  TColorModel target;
-  uint8_t sourceBits;
-  uint8_t targetBits;
-  TConversionFlags sourceFlags;
-  TConversionFlags targetFlags;
-  std::vector<Bytes> planes;  // one buffer: interleaved; more: one plane per channel
-  uint32_t count;
-  uint8_t mask;
-  Bytes expected;  // the whole target row, kFill where nothing may be written
-};
-
-std::ostream& operator<<(std::ostream& os, const RowCase& c) { return os << c.name; }
-
 // The default gamma table (1.0 and 2.2) maps 1 to 21, 64 to 136, 128 to 186.
-const std::vector<RowCase> kRowCases = {
-    {"planar 8 RGB to BGR", cmRGB, cmBGR, 8, 8, {}, {}, {{10, 20}, {30, 40}, {50, 60}}, 2, 255,
+const std::vector<ConverterCase> kRowCases = {
+    {"planar 8 RGB to BGR", cmRGB, cmBGR, 8, 8, {}, {{10, 20}, {30, 40}, {50, 60}}, 2, 255,
      {50, 30, 10, 60, 40, 20}},
-    {"planar 8 RGB to RGB", cmRGB, cmRGB, 8, 8, {}, {}, {{10, 20}, {30, 40}, {50, 60}}, 2, 255,
+    {"planar 8 RGB to RGB", cmRGB, cmRGB, 8, 8, {}, {{10, 20}, {30, 40}, {50, 60}}, 2, 255,
      {10, 30, 50, 20, 40, 60}},
-    {"planar 8 BGR to RGB", cmBGR, cmRGB, 8, 8, {}, {}, {{50, 60}, {30, 40}, {10, 20}}, 2, 255,
+    {"planar 8 BGR to RGB", cmBGR, cmRGB, 8, 8, {}, {{50, 60}, {30, 40}, {10, 20}}, 2, 255,
      {10, 30, 50, 20, 40, 60}},
-    {"interleaved 8 BGR to BGR", cmBGR, cmBGR, 8, 8, {}, {}, {{1, 2, 3, 4, 5, 6}}, 2, 255,
+    {"interleaved 8 BGR to BGR", cmBGR, cmBGR, 8, 8, {}, {{1, 2, 3, 4, 5, 6}}, 2, 255,
      {1, 2, 3, 4, 5, 6}},
-    {"interleaved 8 RGB to BGR", cmRGB, cmBGR, 8, 8, {}, {}, {{1, 2, 3, 4, 5, 6}}, 2, 255,
+    {"interleaved 8 RGB to BGR", cmRGB, cmBGR, 8, 8, {}, {{1, 2, 3, 4, 5, 6}}, 2, 255,
      {3, 2, 1, 6, 5, 4}},
-    {"interleaved RGBA to BGRA copies alpha", cmRGBA, cmBGRA, 8, 8, {}, {},
+    {"interleaved RGBA to BGRA copies alpha", cmRGBA, cmBGRA, 8, 8, {},
      {{10, 30, 50, 200, 11, 31, 51, 201}}, 2, 255, {50, 30, 10, 200, 51, 31, 11, 201}},
-    {"interleaved RGBA to BGR drops alpha, source steps 4, target 3", cmRGBA, cmBGR, 8, 8, {}, {},
+    {"interleaved RGBA to BGR drops alpha, source steps 4, target 3", cmRGBA, cmBGR, 8, 8, {},
      {{10, 30, 50, 200, 11, 31, 51, 201}}, 2, 255, {50, 30, 10, 51, 31, 11}},
-    {"interleaved BGRA to RGBA", cmBGRA, cmRGBA, 8, 8, {}, {}, {{50, 30, 10, 200}}, 1, 255,
+    {"interleaved BGRA to RGBA", cmBGRA, cmRGBA, 8, 8, {}, {{50, 30, 10, 200}}, 1, 255,
      {10, 30, 50, 200}},
-    {"RGB to BGRA leaves the target alpha alone", cmRGB, cmBGRA, 8, 8, {}, {},
-     {{10, 20}, {30, 40}, {50, 60}}, 2, 255, {50, 30, 10, kFill, 60, 40, 20, kFill}},
-    {"planar RGBA to BGRA takes the fourth plane as alpha", cmRGBA, cmBGRA, 8, 8, {}, {},
+    {"RGB to BGRA leaves the target alpha alone", cmRGB, cmBGRA, 8, 8, {},
+     {{10, 20}, {30, 40}, {50, 60}}, 2, 255, {50, 30, 10, kUntouched, 60, 40, 20, kUntouched}},
+    {"planar RGBA to BGRA takes the fourth plane as alpha", cmRGBA, cmBGRA, 8, 8, {},
      {{10, 20}, {30, 40}, {50, 60}, {200, 201}}, 2, 255, {50, 30, 10, 200, 60, 40, 20, 201}},
-    {"planar RGBA to BGR ignores the alpha plane", cmRGBA, cmBGR, 8, 8, {}, {},
+    {"planar RGBA to BGR ignores the alpha plane", cmRGBA, cmBGR, 8, 8, {},
      {{10, 20}, {30, 40}, {50, 60}, {200, 201}}, 2, 255, {50, 30, 10, 60, 40, 20}},
-    {"gamma maps colour, alpha copied", cmRGBA, cmBGRA, 8, 8, {}, {cfGamma}, {{64}, {128}, {1}, {200}}, 1,
-     255, {21, 186, 136, 200}},
-    {"flags of the wrong side have no effect", cmRGB, cmBGR, 8, 8, {cfGamma, cfSwapBytes}, {cfSwapBytes},
-     {{64}, {128}, {1}}, 1, 255, {1, 128, 64}},
-    {"count 0 writes nothing", cmRGB, cmBGR, 8, 8, {}, {}, {{1}, {2}, {3}}, 0, 255, {kFill, kFill, kFill}},
-    {"mask 0 writes nothing", cmRGB, cmBGR, 8, 8, {}, {}, {{1, 2}, {3, 4}, {5, 6}}, 2, 0,
-     {kFill, kFill, kFill, kFill, kFill, kFill}},
-    {"mask 128 converts pixel 0 from source pixel 0", cmRGB, cmBGR, 8, 8, {}, {}, {{1, 2}, {3, 4}, {5, 6}},
-     3, 128, {5, 3, 1, kFill, kFill, kFill, kFill, kFill, kFill}},
-    {"mask 136 fills pixels 0 and 4 from source pixels 0 and 1", cmRGB, cmRGB, 8, 8, {}, {},
+    {"gamma maps colour, alpha copied", cmRGBA, cmBGRA, 8, 8, {}, {{64}, {128}, {1}, {200}}, 1,
+     255, {21, 186, 136, 200}, {cfGamma}},
+    {"flags of the wrong side have no effect", cmRGB, cmBGR, 8, 8, {cfGamma, cfSwapBytes},
+     {{64}, {128}, {1}}, 1, 255, {1, 128, 64}, {cfSwapBytes}},
+    {"count 0 writes nothing", cmRGB, cmBGR, 8, 8, {}, {{1}, {2}, {3}}, 0, 255, {kUntouched, kUntouched, kUntouched}},
+    {"mask 0 writes nothing", cmRGB, cmBGR, 8, 8, {}, {{1, 2}, {3, 4}, {5, 6}}, 2, 0,
+     {kUntouched, kUntouched, kUntouched, kUntouched, kUntouched, kUntouched}},
+    {"mask 128 converts pixel 0 from source pixel 0", cmRGB, cmBGR, 8, 8, {}, {{1, 2}, {3, 4}, {5, 6}},
+     3, 128, {5, 3, 1, kUntouched, kUntouched, kUntouched, kUntouched, kUntouched, kUntouched}},
+    {"mask 136 fills pixels 0 and 4 from source pixels 0 and 1", cmRGB, cmRGB, 8, 8, {},
      {{1, 2, 99}, {3, 4, 99}, {5, 6, 99}}, 8, 136,
-     Concat({{1, 3, 5}, Bytes(9, kFill), {2, 4, 6}, Bytes(9, kFill)})},
-    {"mask 85 fills pixels 1, 3, 5, 7 from consecutive source pixels", cmRGB, cmRGB, 8, 8, {}, {},
+     Concat({{1, 3, 5}, Bytes(9, kUntouched), {2, 4, 6}, Bytes(9, kUntouched)})},
+    {"mask 85 fills pixels 1, 3, 5, 7 from consecutive source pixels", cmRGB, cmRGB, 8, 8, {},
      {{1, 2, 3, 4}, {11, 12, 13, 14}, {21, 22, 23, 24}}, 8, 85,
-     Concat({Bytes(3, kFill), {1, 11, 21}, Bytes(3, kFill), {2, 12, 22}, Bytes(3, kFill), {3, 13, 23},
-             Bytes(3, kFill), {4, 14, 24}})},
-    {"mask bit comes back to 128 after pixel 7", cmRGB, cmRGB, 8, 8, {}, {}, {{{1, 2}}, {{3, 4}}, {{5, 6}}},
-     10, 128, Concat({{1, 3, 5}, Bytes(21, kFill), {2, 4, 6}, Bytes(3, kFill)})},
-    {"mask with an interleaved source reads selected pixels packed", cmRGBA, cmBGRA, 8, 8, {}, {},
+     Concat({Bytes(3, kUntouched), {1, 11, 21}, Bytes(3, kUntouched), {2, 12, 22}, Bytes(3, kUntouched), {3, 13, 23},
+             Bytes(3, kUntouched), {4, 14, 24}})},
+    {"mask bit comes back to 128 after pixel 7", cmRGB, cmRGB, 8, 8, {}, {{{1, 2}}, {{3, 4}}, {{5, 6}}},
+     10, 128, Concat({{1, 3, 5}, Bytes(21, kUntouched), {2, 4, 6}, Bytes(3, kUntouched)})},
+    {"mask with an interleaved source reads selected pixels packed", cmRGBA, cmBGRA, 8, 8, {},
      {{10, 30, 50, 200, 11, 31, 51, 201}}, 3, 0xA0,
-     {50, 30, 10, 200, kFill, kFill, kFill, kFill, 51, 31, 11, 201}},
-    {"16 to 8 reads words low byte first", cmRGB, cmRGB, 16, 8, {}, {},
+     {50, 30, 10, 200, kUntouched, kUntouched, kUntouched, kUntouched, 51, 31, 11, 201}},
+    {"16 to 8 reads words low byte first", cmRGB, cmRGB, 16, 8, {},
      {{0x12, 0x34}, {0x12, 0x34}, {0x12, 0x34}}, 1, 255, {51, 51, 51}},
-    {"16 to 8 swapped reads words high byte first", cmRGB, cmRGB, 16, 8, {cfSwapBytes}, {},
+    {"16 to 8 swapped reads words high byte first", cmRGB, cmRGB, 16, 8, {cfSwapBytes},
      {{0x12, 0x34}, {0x12, 0x34}, {0x12, 0x34}}, 1, 255, {18, 18, 18}},
-    {"16 to 8 narrowing edges", cmRGB, cmRGB, 16, 8, {}, {}, {WordsLE({65535, 65534}), WordsLE({257, 256}),
+    {"16 to 8 narrowing edges", cmRGB, cmRGB, 16, 8, {}, {WordsLE({65535, 65534}), WordsLE({257, 256}),
      WordsLE({0, 514})}, 2, 255, {255, 1, 0, 254, 0, 2}},
-    {"interleaved 16 RGB to 16 BGR", cmRGB, cmBGR, 16, 16, {}, {}, {WordsLE({1000, 2000, 3000})}, 1, 255,
+    {"interleaved 16 RGB to 16 BGR", cmRGB, cmBGR, 16, 16, {}, {WordsLE({1000, 2000, 3000})}, 1, 255,
      WordsLE({3000, 2000, 1000})},
-    {"interleaved 16 RGB to 8 BGR", cmRGB, cmBGR, 16, 8, {}, {}, {WordsLE({1000, 2000, 3000})}, 1, 255,
+    {"interleaved 16 RGB to 8 BGR", cmRGB, cmBGR, 16, 8, {}, {WordsLE({1000, 2000, 3000})}, 1, 255,
      {11, 7, 3}},
-    {"16 to 16 swapped, gamma never applied", cmRGBA, cmBGRA, 16, 16, {cfSwapBytes}, {cfGamma},
-     {WordsBE({1000, 2000, 3000, 40000})}, 1, 255, WordsLE({3000, 2000, 1000, 40000})},
-    {"16 to 8 with gamma and swap; alpha without gamma", cmRGBA, cmBGRA, 16, 8, {cfSwapBytes}, {cfGamma},
-     {WordsBE({64 * 257, 128 * 257, 257, 51200})}, 1, 255, {21, 186, 136, 199}},
-    {"8 to 16 widens by 257", cmRGB, cmRGB, 8, 16, {}, {}, {{255}, {1}, {0}}, 1, 255, WordsLE({65535, 257, 0})},
+    {"16 to 16 swapped, gamma never applied", cmRGBA, cmBGRA, 16, 16, {cfSwapBytes},
+     {WordsBE({1000, 2000, 3000, 40000})}, 1, 255, WordsLE({3000, 2000, 1000, 40000}), {cfGamma}},
+    {"16 to 8 with gamma and swap; alpha without gamma", cmRGBA, cmBGRA, 16, 8, {cfSwapBytes},
+     {WordsBE({64 * 257, 128 * 257, 257, 51200})}, 1, 255, {21, 186, 136, 199}, {cfGamma}},
+    {"8 to 16 widens by 257", cmRGB, cmRGB, 8, 16, {}, {{255}, {1}, {0}}, 1, 255, WordsLE({65535, 257, 0})},
     {"8 to 16 with gamma widens the gamma value; alpha widened without", cmRGBA, cmRGBA, 8, 16,
-     {cfSwapBytes}, {cfGamma}, {{64}, {128}, {1}, {200}}, 1, 255, WordsLE({136 * 257, 186 * 257, 21 * 257, 200 * 257})},
-    {"planar 16 RGBA to 8 BGRA with alpha plane", cmRGBA, cmBGRA, 16, 8, {cfSwapBytes}, {},
+     {cfSwapBytes}, {{64}, {128}, {1}, {200}}, 1, 255, WordsLE({136 * 257, 186 * 257, 21 * 257, 200 * 257}), {cfGamma}},
+    {"planar 16 RGBA to 8 BGRA with alpha plane", cmRGBA, cmBGRA, 16, 8, {cfSwapBytes},
      {WordsBE({0xFFFF}), WordsBE({0x8000}), WordsBE({0x0101}), WordsBE({0x7F00})}, 1, 255, {1, 127, 255, 126}},
-    {"source depth 4 writes nothing", cmRGB, cmBGR, 4, 8, {}, {}, {{1}, {2}, {3}}, 1, 255,
-     {kFill, kFill, kFill}},
-    {"target depth 4 writes nothing", cmRGB, cmBGR, 8, 4, {}, {}, {{1}, {2}, {3}}, 1, 255,
-     {kFill, kFill, kFill}},
-    {"depth 12 writes nothing", cmRGB, cmBGR, 12, 16, {}, {}, {WordsLE({1}), WordsLE({2}), WordsLE({3})}, 1,
-     255, {kFill, kFill, kFill, kFill, kFill, kFill}},
-    {"two pointers are too few for planes and write nothing", cmRGB, cmBGR, 8, 8, {}, {}, {{1}, {2}}, 1, 255,
-     {kFill, kFill, kFill}},
-    {"planar alpha copy needs a fourth pointer", cmRGBA, cmBGRA, 8, 8, {}, {}, {{1}, {2}, {3}}, 1, 255,
-     {kFill, kFill, kFill, kFill}},
+    {"source depth 4 writes nothing", cmRGB, cmBGR, 4, 8, {}, {{1}, {2}, {3}}, 1, 255,
+     {kUntouched, kUntouched, kUntouched}},
+    {"target depth 4 writes nothing", cmRGB, cmBGR, 8, 4, {}, {{1}, {2}, {3}}, 1, 255,
+     {kUntouched, kUntouched, kUntouched}},
+    {"depth 12 writes nothing", cmRGB, cmBGR, 12, 16, {}, {WordsLE({1}), WordsLE({2}), WordsLE({3})}, 1,
+     255, {kUntouched, kUntouched, kUntouched, kUntouched, kUntouched, kUntouched}},
+    {"two pointers are too few for planes and write nothing", cmRGB, cmBGR, 8, 8, {}, {{1}, {2}}, 1, 255,
+     {kUntouched, kUntouched, kUntouched}},
+    {"planar alpha copy needs a fourth pointer", cmRGBA, cmBGRA, 8, 8, {}, {{1}, {2}, {3}}, 1, 255,
+     {kUntouched, kUntouched, kUntouched, kUntouched}},
 };
 
-class RowConversion : public testing::TestWithParam<RowCase> {};
+class RowConversion : public testing::TestWithParam<ConverterCase> {};
 
-TEST_P(RowConversion, WritesExpectedTarget) {
-  const RowCase& c = GetParam();
-  TColorManager cm;
-  cm.SetSourceModel(c.source);
-  cm.SetTargetModel(c.target);
-  cm.SetSourceSampleBits(c.sourceBits);
-  cm.SetTargetSampleBits(c.targetBits);
-  cm.SourceFlags = c.sourceFlags;
-  cm.TargetFlags = c.targetFlags;
-  const std::vector<const uint8_t*> source = PointersTo(c.planes);
-  Bytes target(c.expected.size() + kGuard, kFill);
+TEST_P(RowConversion, WritesExpectedTarget) { ExpectConvertedRow(GetParam()); }
 
-  cm.ConvertPixelRow(source, target.data(), c.count, c.mask);
-
-  EXPECT_EQ(Bytes(target.begin(), target.begin() + c.expected.size()), c.expected);
-  EXPECT_EQ(Bytes(target.begin() + c.expected.size(), target.end()), Bytes(kGuard, kFill)) << "written past the row";
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, RowConversion, testing::ValuesIn(kRowCases), CaseName<RowCase>);
+INSTANTIATE_TEST_SUITE_P(Rows, RowConversion, testing::ValuesIn(kRowCases), CaseName<ConverterCase>);
 
 TEST(RowConversion, MaskRestartsAtBit7OnEveryCall) {
   TColorManager cm;
   const Bytes r{1, 2}, g{3, 4}, b{5, 6};
   const std::vector<const uint8_t*> source{r.data(), g.data(), b.data()};
-  Bytes target(6, kFill);
+  Bytes target(6, kUntouched);
   cm.ConvertPixelRow(source, target.data(), 1, 0x80);  // leaves the selector at bit 6
   cm.ConvertPixelRow(source, target.data() + 3, 1, 0x80);
   EXPECT_EQ(target, (Bytes{5, 3, 1, 5, 3, 1}));

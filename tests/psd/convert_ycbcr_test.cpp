@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "color_test_support.h"
-#include "row_case_support.h"
+#include "support/bytes.h"
+#include "support/row_cases.h"
 
 namespace {
 

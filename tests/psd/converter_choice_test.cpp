@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "color_test_support.h"
+#include "support/bytes.h"
+#include "support/case_name.h"
 #include "psd/color_manager.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/picture.h"
 #include "platform/streams.h"
 #include "psd/psd_graphic.h"
-#include "psd_document.h"
+#include "support/psd_document.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <vector>
 
-#include "psd_document.h"
+#include "support/psd_document.h"
 
 namespace {
 

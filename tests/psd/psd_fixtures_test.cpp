@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/image_decode.h"
-#include "psd_reader_support.h"
+#include "support/psd_reader.h"
 
 namespace {
 

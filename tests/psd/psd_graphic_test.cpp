@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <tuple>
 #include <vector>
 
 #include "platform/picture.h"
-#include "psd_reader_support.h"
+#include "support/psd_reader.h"
 
 namespace {
 
@@ -246,6 +247,34 @@ TEST(PsdReader, PackBitsRowCountsLongerThanTheRowAreSkippedWhole) {
   EXPECT_EQ(reader->ScanLine(0)[3], 13);
   EXPECT_EQ(reader->ScanLine(1)[0], 20);
   EXPECT_EQ(reader->ScanLine(1)[3], 23);
+}
+
+TEST(PsdReader, AGreyPackBitsRowThatUnpacksShortEndsInBlack) {
+  // Row 0 is whole, row 1 unpacks to its first sample only: the rest of row 1 is
+  // black, not what row 0 left behind. 16-bit samples are v * 257, read as v.
+  for (uint16_t depth : {8, 16}) {
+    SCOPED_TRACE(depth);
+    const size_t bytes = depth / 8;
+    auto samples = [&](std::initializer_list<uint8_t> levels) {
+      Bytes out;
+      for (uint8_t v : levels) out.insert(out.end(), bytes, v);
+      return out;
+    };
+    const Bytes whole = samples({100, 50, 200, 10}), first = samples({30});
+    PsdDocument d = MakeDocument(1, 1, depth, 4, 2, 1);
+    Bytes data;
+    PutBig16(data, static_cast<uint32_t>(whole.size() + 1));
+    PutBig16(data, static_cast<uint32_t>(first.size() + 1));
+    for (const Bytes* row : {&whole, &first}) {
+      data.push_back(static_cast<uint8_t>(row->size() - 1));  // one literal packet
+      data.insert(data.end(), row->begin(), row->end());
+    }
+    d.Data = data;
+    auto reader = LoadDocument(d.Build());
+    ASSERT_EQ(reader->PixelFormat(), pd8Bit);
+    EXPECT_EQ(Bytes(reader->ScanLine(0), reader->ScanLine(0) + 4), (Bytes{100, 50, 200, 10}));
+    EXPECT_EQ(Bytes(reader->ScanLine(1), reader->ScanLine(1) + 4), (Bytes{30, 0, 0, 0}));
+  }
 }
 
 TEST(PsdReader, PropertiesHoldTheHeader) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz/decode_paths.h"
-#include "psd_reader_support.h"
+#include "support/psd_reader.h"
 
 namespace {
 

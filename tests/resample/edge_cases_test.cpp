@@ -8,7 +8,7 @@
 
 #include "resample/mitchell_kernel.h"
 #include "resample/resampler.h"
-#include "resample/test_pictures.h"
+#include "support/pictures.h"
 #include "resample/weight_lists.h"
 
 namespace {

@@ -16,10 +16,10 @@
 #include "platform/exceptions.h"
 #include "resample/filter_passes.h"
 #include "resample/mitchell_kernel.h"
-#include "resample/reference_resampler.h"
+#include "support/reference_resampler.h"
 #include "resample/resampler.h"
 #include "resample/simd_tiers.h"
-#include "resample/test_pictures.h"
+#include "support/pictures.h"
 
 namespace {
 

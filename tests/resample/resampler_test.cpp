@@ -10,8 +10,8 @@
 #include "platform/exceptions.h"
 #include "resample/mitchell_kernel.h"
 #include "resample/weight_lists.h"
-#include "resample/reference_resampler.h"
-#include "resample/test_pictures.h"
+#include "support/reference_resampler.h"
+#include "support/pictures.h"
 
 namespace {
 

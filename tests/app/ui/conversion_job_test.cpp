@@ -38,12 +38,13 @@
 #include "platform/streams.h"
 #include "psd/file_formats.h"
 #include "resample/mitchell_kernel.h"
-#include "resample/reference_resampler.h"
 #include "support/expected_jpeg.h"
 #include "support/file_size_limit.h"
+#include "support/files.h"
 #include "support/folder_entries.h"
-#include "support/psd_writer.h"
-#include "support/temp_home.h"
+#include "support/main_window_fixture.h"
+#include "support/psd_document.h"
+#include "support/reference_resampler.h"
 
 namespace fs = std::filesystem;
 
@@ -59,28 +60,18 @@ struct JobLook {
   friend bool operator==(const JobLook&, const JobLook&) = default;
 };
 
-class ConversionJobTest : public ::testing::Test {
+class ConversionJobTest : public MainWindowTest {
  protected:
   void SetUp() override {
     InstallFileFormats();
-    SetQuestionHook([this](const QString& q) {
-      questions << q;
-      looksAtQuestion.push_back(Look());
-      return answerYes;
-    });
-    SetErrorBoxHook([this](const QString& text) {
-      errors << text;
-      looksAtError.push_back(Look());
-    });
+    MainWindowTest::SetUp();
+    onQuestion = [this] { looksAtQuestion.push_back(Look()); };
+    onError = [this] { looksAtError.push_back(Look()); };
     SetOpenUrlHook([this](const QUrl& url) { opened << url; });
     store = home.Root() / "store";
     fs::create_directory(store);
 
-    window = std::make_unique<TFrUtama>();
-    window->FormCreate();
-    window->CreateForms();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    Start();
     window->edprfolder->setText(QString::fromStdString(store.string()));
     QObject::connect(window->pbgo, &QProgressBar::valueChanged, [this](int value) {
       progress.push_back(value);
@@ -88,9 +79,7 @@ class ConversionJobTest : public ::testing::Test {
     });
   }
   void TearDown() override {
-    window.reset();
-    SetQuestionHook(nullptr);
-    SetErrorBoxHook(nullptr);
+    MainWindowTest::TearDown();
     SetOpenUrlHook(nullptr);
     UninstallFileFormats();
   }
@@ -116,7 +105,7 @@ class ConversionJobTest : public ::testing::Test {
   }
 
   // Shows the options page and clicks the start button.
-  void Start() {
+  void StartJob() {
     window->btnGotoConvertClick();
     ASSERT_TRUE(window->btngo->isVisible());
     ASSERT_TRUE(window->btngo->isEnabled());
@@ -140,11 +129,7 @@ class ConversionJobTest : public ::testing::Test {
     EXPECT_EQ(Look(), (JobLook{true, false, false}));
   }
 
-  TempHome home;
   fs::path store;
-  std::unique_ptr<TFrUtama> window;
-  bool answerYes = false;
-  QStringList questions, errors;
   QList<QUrl> opened;
   std::vector<int> progress;
   std::vector<JobLook> looksAtProgress, looksAtQuestion, looksAtError;
@@ -176,7 +161,7 @@ TEST_P(JobOptionsTest, WritesEveryRowAsCjpegWritesItsExpectedPixels) {
   for (const std::string& d : documents) paths.push_back(Document(d, "src/set " + d.substr(0, 4) + "/" + d + ".psd"));
   List(paths);
 
-  Start();
+  StartJob();
 
   ASSERT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
   for (size_t i = 0; i < documents.size(); ++i) {
@@ -190,7 +175,7 @@ TEST_P(JobOptionsTest, WritesEveryRowAsCjpegWritesItsExpectedPixels) {
       expected = resized;
     }
     fs::path output = OutputOf(paths[i], static_cast<int>(i), static_cast<int>(documents.size()));
-    EXPECT_EQ(jobref::ReadBytes(output), jobref::CjpegOf(expected, c.quality, home.Root())) << output;
+    EXPECT_EQ(ReadBytes(output), jobref::CjpegOf(expected, c.quality, home.Root())) << output;
   }
   EXPECT_EQ(questions, QStringList{kFinished});
   ExpectIdle();
@@ -223,7 +208,7 @@ TEST_F(ConversionJobTest, ProgressRoundsHalvesToEvenWhileTheJobStateShows) {
     looksAtProgress.clear();
     looksAtQuestion.clear();
 
-    Start();
+    StartJob();
 
     EXPECT_EQ(progress, c.values);
     for (const JobLook& look : looksAtProgress) EXPECT_EQ(look, (JobLook{false, true, true}));
@@ -236,10 +221,10 @@ TEST_F(ConversionJobTest, ProgressRoundsHalvesToEvenWhileTheJobStateShows) {
 TEST_F(ConversionJobTest, YesOpensTheStoreFolderAndNoDoesNothing) {
   window->rbnameauto->setChecked(true);
   List({Document("rgb8_rle_33x17_im", "a/x.psd")});
-  Start();
+  StartJob();
   EXPECT_TRUE(opened.isEmpty());
-  answerYes = true;
-  Start();
+  defaultAnswer = true;
+  StartJob();
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(store.string())));
   EXPECT_EQ(questions, (QStringList{kFinished, kFinished}));
@@ -255,7 +240,7 @@ TEST_F(ConversionJobTest, TheThirdOfFiveRowsFailingEndsTheJobAndKeepsTheFirstTwo
   std::fstream(paths[2], std::ios::binary | std::ios::in | std::ios::out).seekp(3).put('X');
   List(paths);
 
-  Start();
+  StartJob();
 
   EXPECT_EQ(errors, QStringList{"Cannot load image. Invalid or unexpected PSD or PDD image format."});
   ASSERT_EQ(looksAtError.size(), 1u);
@@ -272,13 +257,31 @@ TEST_F(ConversionJobTest, AStoreFolderThatDoesNotExistFailsTheFirstRow) {
   window->edprfolder->setText(QString::fromStdString(missing.string()));
   List({Document("rgb8_rle_33x17_im", "m/a.psd"), Document("rgb8_rle_33x17_im", "m/b.psd")});
 
-  Start();
+  StartJob();
 
   ASSERT_EQ(errors.size(), 1);
   std::string path = (missing / "Image 1.jpg").string();
   EXPECT_EQ(errors[0].toStdString(), "Cannot create file \"" + path + "\". No such file or directory.");
   EXPECT_TRUE(questions.isEmpty());
   EXPECT_FALSE(fs::exists(missing));
+  EXPECT_TRUE(progress.empty()) << "the bar moved for a row whose file was not saved";
+  ExpectIdle();
+}
+
+TEST_F(ConversionJobTest, ASaveFailingOnTheSecondRowLeavesTheBarAtTheFirst) {
+  window->rbnameauto->setChecked(true);
+  List({Document("rgb8_rle_33x17_im", "s/a.psd"), Document("rgb8_rle_33x17_im", "s/b.psd")});
+  // A folder where the second row's file goes: that row loads and converts, and
+  // only its save fails.
+  fs::create_directory(store / "Image 2.jpg");
+
+  StartJob();
+
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_EQ(errors[0].toStdString().rfind("Cannot create file \"" + (store / "Image 2.jpg").string() + "\".", 0), 0u)
+      << errors[0].toStdString();
+  EXPECT_TRUE(fs::is_regular_file(store / "Image 1.jpg"));
+  EXPECT_EQ(progress, std::vector<int>{50}) << "one of two rows saved";
   ExpectIdle();
 }
 
@@ -286,10 +289,10 @@ TEST_F(ConversionJobTest, ADocumentOfNoAreaFailsItsRowAndWritesNoFile) {
   window->rbnameauto->setChecked(true);
   std::string empty = (home.Root() / "z/empty.psd").string();
   fs::create_directories(home.Root() / "z");
-  psdwriter::WriteFile(empty, psdwriter::Encode(psdwriter::RgbDocument(40, 0, {}, false)));
+  WriteFile(empty, RgbDocument(40, 0, {}).Build());
   List({Document("rgb8_rle_33x17_im", "z/a.psd"), empty, Document("rgb8_rle_33x17_im", "z/c.psd")});
 
-  Start();
+  StartJob();
 
   EXPECT_EQ(errors, QStringList{"Cannot load image. Invalid or unexpected PSD or PDD image format."});
   EXPECT_TRUE(questions.isEmpty());
@@ -301,20 +304,20 @@ TEST_F(ConversionJobTest, AWriteCutShortKeepsEveryEarlierOutput) {
   window->rbnameauto->setChecked(true);
   std::vector<std::string> paths = {Document("rgb8_rle_33x17_im", "w/a.psd"), Document("grey8_rle_64x48_im", "w/b.psd")};
   List(paths);
-  Start();
+  StartJob();
   ASSERT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
-  const std::vector<uint8_t> first = jobref::ReadBytes(store / "Image 1.jpg"),
-                             second = jobref::ReadBytes(store / "Image 2.jpg");
+  const std::vector<uint8_t> first = ReadBytes(store / "Image 1.jpg"),
+                             second = ReadBytes(store / "Image 2.jpg");
   // The same rows again, with room for the smaller file only.
   ASSERT_LT(first.size(), second.size());
   {
     ScopedFileSizeLimit limit(first.size() + 16);
     ASSERT_TRUE(limit.Active());
-    Start();
+    StartJob();
   }
   EXPECT_EQ(errors, QStringList{"Stream write error."});
-  EXPECT_EQ(jobref::ReadBytes(store / "Image 1.jpg"), first);
-  EXPECT_EQ(jobref::ReadBytes(store / "Image 2.jpg"), second);
+  EXPECT_EQ(ReadBytes(store / "Image 1.jpg"), first);
+  EXPECT_EQ(ReadBytes(store / "Image 2.jpg"), second);
   EXPECT_EQ(FolderEntries(store), (std::vector<std::string>{"Image 1.jpg", "Image 2.jpg"}));
   EXPECT_EQ(questions, QStringList{kFinished});
   ExpectIdle();
@@ -326,11 +329,11 @@ TEST_F(ConversionJobTest, CaseOptionTwoGivesUpperCaseExtensions) {
   window->rbnameauto->setChecked(true);
   window->cbcase->setCurrentIndex(2);
   List({Document("rgb8_rle_33x17_im", "c/a.psd"), Document("grey8_rle_64x48_im", "c/b.psd")});
-  Start();
+  StartJob();
   EXPECT_TRUE(fs::is_regular_file(store / "IMAGE 1.JPG"));
   EXPECT_TRUE(fs::is_regular_file(store / "IMAGE 2.JPG"));
   window->cbcase->setCurrentIndex(1);
-  Start();
+  StartJob();
   EXPECT_TRUE(fs::is_regular_file(store / "image 1.jpg"));
 }
 
@@ -341,10 +344,10 @@ TEST_F(ConversionJobTest, TwoRowsWithOneOutputNameLeaveTheSecondRowsFile) {
   List({first, second});
   ASSERT_EQ(OutputOf(first, 0, 2), OutputOf(second, 1, 2));
 
-  Start();
+  StartJob();
 
   EXPECT_EQ(questions, QStringList{kFinished});
-  EXPECT_EQ(jobref::ReadBytes(OutputOf(second, 1, 2)),
+  EXPECT_EQ(ReadBytes(OutputOf(second, 1, 2)),
             jobref::CjpegOf(jobref::RenderedPicture("grey8_rle_64x48_im"), 90, home.Root()));
 }
 
@@ -424,7 +427,7 @@ TEST_F(LiveWindowTest, TheWindowRepaintsDuringARowAndDropsWhatTheUserDoes) {
     QCoreApplication::sendEvent(window->windowHandle(), &request);
   });
 
-  Start();
+  StartJob();
 
   EXPECT_EQ(loadsAtInput, 1) << "the input came while the first row was held";
   EXPECT_GT(paintsDuringRow, 0) << "the window was not repainted during the row";

@@ -9,7 +9,7 @@
 #include <QUrl>
 
 #include "app/ui/source_folder_dialog.h"
-#include "main_window_fixture.h"
+#include "support/main_window_fixture.h"
 #include "platform/qt/data_grid.h"
 #include "platform/qt/image_button.h"
 #include "platform/qt/popup_menu.h"

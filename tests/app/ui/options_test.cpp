@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "app/ui/store_folder_dialog.h"
-#include "main_window_fixture.h"
+#include "support/main_window_fixture.h"
 #include "platform/qt/desktop_services.h"
 #include "platform/qt/edits.h"
 #include "platform/qt/image_button.h"

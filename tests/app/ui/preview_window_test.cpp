@@ -13,7 +13,8 @@
 #include "platform/exceptions.h"
 #include "platform/qt/message_boxes.h"
 #include "psd/file_formats.h"
-#include "support/psd_writer.h"
+#include "support/files.h"
+#include "support/psd_document.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -44,12 +45,12 @@ class PreviewTest : public ::testing::Test {
       rgb.insert(rgb.end(), {static_cast<uint8_t>(DocumentColour.red()), static_cast<uint8_t>(DocumentColour.green()),
                              static_cast<uint8_t>(DocumentColour.blue())});
     selected = (home.Root() / name).string();
-    psdwriter::WriteFile(selected, psdwriter::Encode(psdwriter::RgbDocument(width, height, rgb, false)));
+    WriteFile(selected, RgbDocument(width, height, rgb).Build());
   }
 
   void SelectFile(const std::string& name, const std::string& bytes) {
     selected = (home.Root() / name).string();
-    psdwriter::WriteFile(selected, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    WriteFile(selected, bytes);
   }
 
   void ShowAndWait() {

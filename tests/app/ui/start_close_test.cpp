@@ -1,5 +1,5 @@
 #include "app/window_placement.h"
-#include "main_window_fixture.h"
+#include "support/main_window_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>

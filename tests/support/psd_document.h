@@ -1,13 +1,16 @@
 #pragma once
-// Builds Photoshop documents byte by byte for the reader's tests: the header, the
+// Builds Photoshop documents byte by byte for tests and benchmarks: the header, the
 // three length-prefixed sections, the compression word and raw or PackBits data.
+// The one builder of the project's test documents: MakeDocument for patterned
+// documents of any mode and depth, RgbDocument for 8-bit RGB from given pixels,
+// PsdDocument itself for documents with damaged or unusual fields.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-using Bytes = std::vector<uint8_t>;
+#include "support/bytes.h"
 
 // Packs one row the way the format's writers do: runs of three or more equal bytes
 // as repeats, everything else as literals, no run longer than 128.
@@ -32,16 +35,6 @@ inline Bytes PackRow(const Bytes& row) {
     out.insert(out.end(), row.begin() + static_cast<ptrdiff_t>(start), row.begin() + static_cast<ptrdiff_t>(i));
   }
   return out;
-}
-
-inline void PutBig16(Bytes& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v >> 8));
-  b.push_back(static_cast<uint8_t>(v));
-}
-
-inline void PutBig32(Bytes& b, uint32_t v) {
-  PutBig16(b, v >> 16);
-  PutBig16(b, v & 0xFFFF);
 }
 
 struct PsdDocument {
@@ -146,5 +139,17 @@ inline PsdDocument MakeDocument(uint16_t mode, uint16_t channels, uint16_t depth
           MakePlane(width, height, depth, [c, depth](uint32_t x, uint32_t y) { return PatternSample(c, x, y, depth); }));
     }
   }
+  return d;
+}
+
+// An 8-bit RGB document from interleaved red, green, blue bytes, top row first.
+inline PsdDocument RgbDocument(uint32_t width, uint32_t height, const Bytes& rgb, uint16_t compression = 0) {
+  PsdDocument d;
+  d.Width = width;
+  d.Height = height;
+  d.Compression = compression;
+  d.Planes.assign(3, Bytes(size_t{width} * height));
+  for (size_t i = 0; i < size_t{width} * height; ++i)
+    for (size_t c = 0; c < 3; ++c) d.Planes[c][i] = rgb[3 * i + c];
   return d;
 }

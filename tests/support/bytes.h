@@ -1,11 +1,8 @@
 #pragma once
-// Byte builders for colour-manager tests.
+// Byte strings for tests and benchmarks: words in either byte order, big-endian
+// fields, concatenation, plane pointers.
 
-#include <gtest/gtest.h>
-
-#include <cctype>
 #include <cstdint>
-#include <string>
 #include <initializer_list>
 #include <vector>
 
@@ -31,6 +28,17 @@ inline Bytes WordsBE(std::initializer_list<uint16_t> words) {
   return out;
 }
 
+// Appends v as two or four bytes, most significant first.
+inline void PutBig16(Bytes& b, uint32_t v) {
+  b.push_back(static_cast<uint8_t>(v >> 8));
+  b.push_back(static_cast<uint8_t>(v));
+}
+
+inline void PutBig32(Bytes& b, uint32_t v) {
+  PutBig16(b, v >> 16);
+  PutBig16(b, v & 0xFFFF);
+}
+
 inline Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes out;
   for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
@@ -40,14 +48,5 @@ inline Bytes Concat(std::initializer_list<Bytes> parts) {
 inline std::vector<const uint8_t*> PointersTo(const std::vector<Bytes>& planes) {
   std::vector<const uint8_t*> out;
   for (const Bytes& p : planes) out.push_back(p.data());
-  return out;
-}
-
-// A gtest parameter name from a case's readable name: letters and digits kept, the
-// rest turned into underscores.
-template <class Case>
-std::string CaseName(const testing::TestParamInfo<Case>& info) {
-  std::string out;
-  for (char ch : info.param.name) out += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
   return out;
 }

@@ -1,7 +1,10 @@
 #pragma once
-// Small pictures for the resampler tests: built from bytes, random, or uniform.
+// Pictures for tests and benchmarks, all pd24Bit: built from bytes, random,
+// uniform, or gradients with noise; and the binary PPM that outside tools read.
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <vector>
 
@@ -47,6 +50,44 @@ inline TBitmap Picture(int32_t width, int32_t height, TFill fill, uint32_t seed 
     }
   }
   return b;
+}
+
+// Gradients with some noise, so that every coefficient band of a JPEG carries energy,
+// roughly as hard to code as a photograph; seed varies the noise.
+inline TBitmap NoisyGradients(int32_t width, int32_t height, uint32_t seed = 1) {
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pd24Bit);
+  bitmap.SetSize(width, height);
+  uint32_t state = seed * 2654435761u + 1;
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* row = bitmap.ScanLine(y);
+    for (int32_t x = 0; x < width; ++x) {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      int noise = static_cast<int>(state % 48);
+      row[3 * x + 0] = static_cast<uint8_t>((x * 5 + noise) & 255);            // blue
+      row[3 * x + 1] = static_cast<uint8_t>((y * 3 + x + noise / 2) & 255);    // green
+      row[3 * x + 2] = static_cast<uint8_t>((255 - y * 2 + noise / 3) & 255);  // red
+    }
+  }
+  return bitmap;
+}
+
+// A pd24Bit picture as a binary PPM (P6, maxval 255): red, green, blue, top row first.
+inline void WritePpm(const TBitmap& bitmap, const std::filesystem::path& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << bitmap.Width() << " " << bitmap.Height() << "\n255\n";
+  std::vector<char> rgb(static_cast<size_t>(bitmap.Width()) * 3);
+  for (int32_t y = 0; y < bitmap.Height(); ++y) {
+    const uint8_t* row = bitmap.ScanLine(y);
+    for (int32_t x = 0; x < bitmap.Width(); ++x) {
+      rgb[3 * x] = static_cast<char>(row[3 * x + 2]);
+      rgb[3 * x + 1] = static_cast<char>(row[3 * x + 1]);
+      rgb[3 * x + 2] = static_cast<char>(row[3 * x]);
+    }
+    out.write(rgb.data(), static_cast<std::streamsize>(rgb.size()));
+  }
 }
 
 // Channel bytes of one row, without padding.

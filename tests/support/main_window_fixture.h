@@ -1,6 +1,7 @@
 #pragma once
-// A started main window in a temporary home: FormCreate, the other forms, the
-// first showing; questions and error boxes answered by the test.
+// The main window in a temporary home, started as the program starts it
+// (FormCreate, the other forms, the first showing); questions and error boxes are
+// recorded and answered by the test. Tests of the window derive from MainWindowTest.
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,14 @@
 #include <QtTest/QTest>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
 #include "app/ui/main_window.h"
 #include "platform/qt/message_boxes.h"
+#include "support/files.h"
 #include "support/temp_home.h"
 
 class MainWindowTest : public ::testing::Test {
@@ -24,12 +27,16 @@ class MainWindowTest : public ::testing::Test {
   void SetUp() override {
     SetQuestionHook([this](const QString& q) {
       questions.push_back(q);
-      if (answers.empty()) return false;
+      if (onQuestion) onQuestion();
+      if (answers.empty()) return defaultAnswer;
       const bool a = answers.front();
       answers.pop_front();
       return a;
     });
-    SetErrorBoxHook([this](const QString& text) { errors.push_back(text); });
+    SetErrorBoxHook([this](const QString& text) {
+      errors.push_back(text);
+      if (onError) onError();
+    });
   }
   void TearDown() override {
     window.reset();
@@ -45,12 +52,7 @@ class MainWindowTest : public ::testing::Test {
     std::filesystem::create_directories(SettingsFolder());
     std::ofstream(OptionsFile()) << text;
   }
-  std::string ReadOptions() const {
-    std::ifstream in(OptionsFile());
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string ReadOptions() const { return ReadFile(OptionsFile()); }
 
   // Creates, starts and shows the window as the program does.
   TFrUtama& Start() {
@@ -74,7 +76,11 @@ class MainWindowTest : public ::testing::Test {
 
   TempHome home;
   std::unique_ptr<TFrUtama> window;
-  std::deque<bool> answers;
+  std::deque<bool> answers;   // to the coming questions, in order
+  bool defaultAnswer = false;  // once answers has run out
   QStringList questions;
   QStringList errors;
+  // Called as a question or an error box comes up, so that a test can note what the
+  // window shows at that moment.
+  std::function<void()> onQuestion, onError;
 };

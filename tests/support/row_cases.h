@@ -1,6 +1,7 @@
 #pragma once
 // A table row for a row converter: the manager's settings, the source bytes and the
-// whole expected target row, run through ConvertPixelRow.
+// whole expected target row, run through ConvertPixelRow. Every converter's table
+// uses it; target flags come last because few cases set them.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "color_test_support.h"
+#include "support/bytes.h"
+#include "support/case_name.h"
 #include "psd/color_manager.h"
 
 inline constexpr uint8_t kUntouched = 0xEE;  // target bytes a converter must leave alone
@@ -25,6 +27,7 @@ struct ConverterCase {
   uint32_t count;
   uint8_t mask;
   Bytes expected;  // the whole target row, kUntouched where nothing may be written
+  TConversionFlags targetFlags = {};
 };
 
 inline std::ostream& operator<<(std::ostream& os, const ConverterCase& c) { return os << c.name; }
@@ -38,6 +41,7 @@ inline void ExpectConvertedRow(const ConverterCase& c) {
   cm.SetSourceSampleBits(c.sourceBits);
   cm.SetTargetSampleBits(c.targetBits);
   cm.SourceFlags = c.sourceFlags;
+  cm.TargetFlags = c.targetFlags;
   const std::vector<const uint8_t*> source = PointersTo(c.planes);
   Bytes target(c.expected.size() + kRowGuard, kUntouched);
 

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the reader tests: loading built documents and reading pixels back as
-// colours, through the palette for palette bitmaps.
+// Helpers of the reader tests: loading built documents, the error of a failed load,
+// and pixels read back as colours, through the palette for palette bitmaps.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "psd/psd_graphic.h"
-#include "psd_document.h"
+#include "support/psd_document.h"
 
 struct Bgra {
   uint8_t B = 0, G = 0, R = 0, A = 255;
