@@ -65,7 +65,8 @@ TBitmap Reduced(const TGraphic& graphic, int32_t width, int32_t height) {
     for (int32_t ox = 0; ox < width; ++ox) {
       const int32_t left = Bound(ox, sourceWidth, width), right = Bound(ox + 1, sourceWidth, width);
       uint64_t b = 0, g = 0, r = 0;
-      for (const uint32_t* p = band.data() + 3 * static_cast<size_t>(left); p < band.data() + 3 * static_cast<size_t>(right); p += 3) {
+      for (const uint32_t* p = band.data() + 3 * static_cast<size_t>(left);
+           p < band.data() + 3 * static_cast<size_t>(right); p += 3) {
         b += p[0];
         g += p[1];
         r += p[2];
@@ -118,7 +119,9 @@ TBitmap Enlarged(const TGraphic& graphic, int32_t width, int32_t height) {
     for (int32_t ox = 0; ox < width; ++ox) {
       const TSample& sx = xs[static_cast<size_t>(ox)];
       for (int c = 0; c < 3; ++c) {
-        auto at = [&](const uint8_t* row, int32_t x) { return static_cast<double>(row[3 * static_cast<size_t>(x) + c]); };
+        auto at = [&](const uint8_t* row, int32_t x) {
+          return static_cast<double>(row[3 * static_cast<size_t>(x) + c]);
+        };
         double top = at(upper, sx.Low) + (at(upper, sx.High) - at(upper, sx.Low)) * sx.Weight;
         double bottom = at(lower, sx.Low) + (at(lower, sx.High) - at(lower, sx.Low)) * sx.Weight;
         out[3 * static_cast<size_t>(ox) + c] = static_cast<uint8_t>(std::lround(top + (bottom - top) * sy.Weight));

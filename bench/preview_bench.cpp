@@ -42,7 +42,7 @@ void WriteDocument(const std::string& path, uint32_t side) {
   PutBig32(head, side);
   PutBig32(head, side);
   PutBig16(head, 8);
-  PutBig16(head, 3);  // RGB
+  PutBig16(head, 3);                              // RGB
   for (int i = 0; i < 3; ++i) PutBig32(head, 0);  // colour mode data, resources, layers
   PutBig16(head, 1);
 

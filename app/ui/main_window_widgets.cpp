@@ -37,8 +37,8 @@ TJqPanel* Panel(const QString& name, QWidget* parent, QColor top, QColor bottom)
   return panel;
 }
 
-TImageButton* Button(const QString& name, QWidget* parent, QRect place, const QString& caption,
-                     const QString& hint, TGlyph glyph, int pictureSize) {
+TImageButton* Button(const QString& name, QWidget* parent, QRect place, const QString& caption, const QString& hint,
+                     TGlyph glyph, int pictureSize) {
   auto* button = new TImageButton(name, parent);
   button->setGeometry(place);
   button->setFont(parent->font());
@@ -75,8 +75,8 @@ void TFrUtama::BuildFrame() {
 
   pnTool = Panel("pnTool", this, QColor(195, 195, 195), QColor(161, 161, 161));
   btnGotoList = Button("btnGotoList", pnTool, {9, 5, 72, 34}, "List", "Create List", TGlyph::List, 24);
-  btnGotoConvert = Button("btnGotoConvert", pnTool, {94, 5, 91, 34}, "Convert", "Options & Convert",
-                          TGlyph::Convert, 24);
+  btnGotoConvert =
+      Button("btnGotoConvert", pnTool, {94, 5, 91, 34}, "Convert", "Options & Convert", TGlyph::Convert, 24);
   sep3 = new QFrame(pnTool);
   sep3->setObjectName("sep3");
   sep3->setFrameShape(QFrame::VLine);
@@ -107,7 +107,9 @@ void TFrUtama::BuildFrame() {
       "QTabWidget#step > QTabBar::tab { width: 150px; height: 19px; margin-right: 2px; padding: 0px;"
       " border: 1px solid rgb(140, 140, 140); border-bottom: none;"
       " border-top-left-radius: 5px; border-top-right-radius: 5px;"
-      " background: " + StyleGradient(QColor(176, 190, 210), QColor(128, 146, 172)) + "; color: black; }"
+      " background: " +
+      StyleGradient(QColor(176, 190, 210), QColor(128, 146, 172)) +
+      "; color: black; }"
       "QTabWidget#step > QTabBar::tab:hover { color: white; }"
       "QTabWidget#step > QTabBar::tab:selected { background: rgb(195, 195, 195); color: rgb(73, 73, 73); }");
   frame->Add(step, TAlignLayout::alClient);
@@ -136,8 +138,7 @@ void TFrUtama::BuildFrame() {
   sabar2->setIndent(4);
   panes->addWidget(sabar1);
   panes->addWidget(sabar2, 1);
-  pbaddproggress =
-      new TGradientProgressBar("pbaddproggress", QColor(136, 191, 244), QColor(47, 140, 200), SabarJq);
+  pbaddproggress = new TGradientProgressBar("pbaddproggress", QColor(136, 191, 244), QColor(47, 140, 200), SabarJq);
   pbaddproggress->setFont(arial);
   pbaddproggress->setGeometry(8, 2, 345, 17);
   pbaddproggress->hide();
@@ -157,12 +158,12 @@ void TFrUtama::BuildListPage() {
   pntoolsorce->setFont(QFont("Arial", 8));
   btaddfolder = Button("btaddfolder", pntoolsorce, {0, 1, 100, 32}, "Add Folder", "Add Images from Folder",
                        TGlyph::AddFolder, 20);
-  btaddfiles = Button("btaddfiles", pntoolsorce, {105, 1, 100, 32}, "Add File(s)", "Add Image(s)",
-                      TGlyph::AddFiles, 20);
+  btaddfiles =
+      Button("btaddfiles", pntoolsorce, {105, 1, 100, 32}, "Add File(s)", "Add Image(s)", TGlyph::AddFiles, 20);
   btdeletesel = Button("btdeletesel", pntoolsorce, {259, 1, 100, 32}, "Del Selected", "Delete Selected",
                        TGlyph::DeleteSelected, 20);
-  btdeleteall = Button("btdeleteall", pntoolsorce, {358, 1, 100, 32}, "Clear List", "Clear List",
-                       TGlyph::ClearList, 20);
+  btdeleteall =
+      Button("btdeleteall", pntoolsorce, {358, 1, 100, 32}, "Clear List", "Clear List", TGlyph::ClearList, 20);
   page->Add(zbv1tab1, TAlignLayout::alTop, 41);
 
   zbv2tab1 = Panel("zbv2tab1", pgaddsrc, QColor(173, 173, 173), QColor(195, 195, 195));
@@ -197,8 +198,9 @@ void TFrUtama::BuildListPage() {
   pnempty->setObjectName("pnempty");
   pnempty->setAlignment(Qt::AlignCenter);
   pnempty->setFont(QFont("Verdana", 8));
-  pnempty->setStyleSheet("QLabel#pnempty { background: white; color: rgb(176, 176, 176);"
-                         " border: 1px solid rgb(220, 220, 220); }");
+  pnempty->setStyleSheet(
+      "QLabel#pnempty { background: white; color: rgb(176, 176, 176);"
+      " border: 1px solid rgb(220, 220, 220); }");
   pnempty->resize(169, 25);
   pnempty->setAttribute(Qt::WA_TransparentForMouseEvents);
   pnempty->raise();

@@ -68,9 +68,7 @@ void TAlignLayout::setGeometry(const QRect& rect) {
           i.item->setGeometry(QRect(right - i.thickness, top, i.thickness, height));
           right -= i.thickness;
           break;
-        case alClient:
-          i.item->setGeometry(QRect(left, top, width, height));
-          break;
+        case alClient: i.item->setGeometry(QRect(left, top, width, height)); break;
       }
     }
   }
