@@ -70,18 +70,13 @@ TOutputName BuildOutputName(const std::string& sourcePath, int32_t rowIndex, int
   std::string folder = Flatten(ExtractFilePath(sourcePath, form), form);
   std::string stem = Stem(ExtractFileName(sourcePath, form));
   switch (options.NamingMode) {
-    case NamingTranslatePath:
-      result.BaseName = Squeeze(folder + " " + stem);
-      break;
-    case NamingAutonumber:
-      result.BaseName = Autonumber(rowIndex, rowCount, options);
-      break;
+    case NamingTranslatePath: result.BaseName = Squeeze(folder + " " + stem); break;
+    case NamingAutonumber: result.BaseName = Autonumber(rowIndex, rowCount, options); break;
     case NamingSubFolderByPath:
       result.SubFolder = Trim(folder);
       result.BaseName = Squeeze(stem);
       break;
-    default:
-      break;
+    default: break;
   }
   result.BaseName = Trim(result.BaseName);
 
@@ -126,7 +121,8 @@ bool IsPlainName(const std::string& name, const TPathDelimiters& form) {
 void CheckOutputName(const std::string& storeFolder, const TOutputName& name, int32_t namingMode,
                      const TPathDelimiters& form) {
   bool inside = IsPlainName(name.BaseName + name.Extension, form);
-  if (namingMode == NamingSubFolderByPath && !name.SubFolder.empty()) inside = inside && IsPlainName(name.SubFolder, form);
+  if (namingMode == NamingSubFolderByPath && !name.SubFolder.empty())
+    inside = inside && IsPlainName(name.SubFolder, form);
   if (!inside)
     throw EFCreateError(msg::FCreateError,
                         {OutputFilePath(storeFolder, name, namingMode, form), OutsideStoreFolderReason});

@@ -46,38 +46,35 @@ int32_t Bound(int64_t index, int64_t source, int64_t target) { return static_cas
 
 TBitmap Reduced(const TGraphic& graphic, int32_t width, int32_t height) {
   const int64_t sourceWidth = graphic.Width(), sourceHeight = graphic.Height();
-  std::vector<int32_t> columns(static_cast<size_t>(width) + 1);
-  for (int32_t i = 0; i <= width; ++i) columns[static_cast<size_t>(i)] = Bound(i, sourceWidth, width);
-
   TBitmap result = EmptyPicture(width, height);
   TRowReader reader(graphic);
-  std::vector<uint64_t> sums(3 * static_cast<size_t>(width));
+  // The rows of a band are summed byte by byte first, a loop the compiler turns
+  // into vector adds; the columns are summed once per band. A band has fewer than
+  // 2^24 rows for any bitmap whose sides fit int32_t, so 32 bits cannot overflow.
+  const size_t rowBytes = 3 * static_cast<size_t>(sourceWidth);
+  std::vector<uint32_t> band(rowBytes);
   for (int32_t oy = 0; oy < height; ++oy) {
     const int32_t top = Bound(oy, sourceHeight, height), bottom = Bound(oy + 1, sourceHeight, height);
-    std::fill(sums.begin(), sums.end(), 0);
+    std::fill(band.begin(), band.end(), 0u);
     for (int32_t y = top; y < bottom; ++y) {
       const uint8_t* p = reader.Row(y);
-      uint64_t* sum = sums.data();
-      for (int32_t ox = 0; ox < width; ++ox, sum += 3) {
-        uint64_t b = 0, g = 0, r = 0;
-        for (int32_t x = columns[static_cast<size_t>(ox)]; x < columns[static_cast<size_t>(ox) + 1]; ++x, p += 3) {
-          b += p[0];
-          g += p[1];
-          r += p[2];
-        }
-        sum[0] += b;
-        sum[1] += g;
-        sum[2] += r;
-      }
+      uint32_t* sum = band.data();
+      for (size_t i = 0; i < rowBytes; ++i) sum[i] += p[i];
     }
     uint8_t* out = result.ScanLine(oy);
     for (int32_t ox = 0; ox < width; ++ox) {
-      const uint64_t count = static_cast<uint64_t>(columns[static_cast<size_t>(ox) + 1] - columns[static_cast<size_t>(ox)]) *
-                             static_cast<uint64_t>(bottom - top);
-      for (int c = 0; c < 3; ++c) {
-        const size_t i = 3 * static_cast<size_t>(ox) + static_cast<size_t>(c);
-        out[i] = static_cast<uint8_t>((sums[i] + count / 2) / count);
+      const int32_t left = Bound(ox, sourceWidth, width), right = Bound(ox + 1, sourceWidth, width);
+      uint64_t b = 0, g = 0, r = 0;
+      for (const uint32_t* p = band.data() + 3 * static_cast<size_t>(left);
+           p < band.data() + 3 * static_cast<size_t>(right); p += 3) {
+        b += p[0];
+        g += p[1];
+        r += p[2];
       }
+      const uint64_t count = static_cast<uint64_t>(right - left) * static_cast<uint64_t>(bottom - top);
+      out[3 * static_cast<size_t>(ox)] = static_cast<uint8_t>((b + count / 2) / count);
+      out[3 * static_cast<size_t>(ox) + 1] = static_cast<uint8_t>((g + count / 2) / count);
+      out[3 * static_cast<size_t>(ox) + 2] = static_cast<uint8_t>((r + count / 2) / count);
     }
   }
   return result;
@@ -122,7 +119,9 @@ TBitmap Enlarged(const TGraphic& graphic, int32_t width, int32_t height) {
     for (int32_t ox = 0; ox < width; ++ox) {
       const TSample& sx = xs[static_cast<size_t>(ox)];
       for (int c = 0; c < 3; ++c) {
-        auto at = [&](const uint8_t* row, int32_t x) { return static_cast<double>(row[3 * static_cast<size_t>(x) + c]); };
+        auto at = [&](const uint8_t* row, int32_t x) {
+          return static_cast<double>(row[3 * static_cast<size_t>(x) + c]);
+        };
         double top = at(upper, sx.Low) + (at(upper, sx.High) - at(upper, sx.Low)) * sx.Weight;
         double bottom = at(lower, sx.Low) + (at(lower, sx.High) - at(lower, sx.Low)) * sx.Weight;
         out[3 * static_cast<size_t>(ox) + c] = static_cast<uint8_t>(std::lround(top + (bottom - top) * sy.Weight));

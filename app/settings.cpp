@@ -17,30 +17,32 @@ void LoadResizeMode(const TCustomIniFile& ini, TSettings& s) {
   // which leaves the mode as it is.
   if (ini.ReadString("RezOpt", "Mode", "0").empty()) return;
   // Three separate tests, each reading the value again, as the form does.
-  if (ini.ReadInteger("RezOpt", "Mode", 0) == 0) s.ResizeMode = 0;
-  if (ini.ReadInteger("RezOpt", "Mode", 0) == 1) {
+  if (ini.ReadInteger("RezOpt", "Mode", rmNone) == rmNone) s.ResizeMode = rmNone;
+  if (ini.ReadInteger("RezOpt", "Mode", rmNone) == rmPercentage) {
     s.Percent = ini.ReadString("RezOpt", "Perc", "75");
-    s.ResizeMode = 1;
+    s.ResizeMode = rmPercentage;
   }
-  if (ini.ReadInteger("RezOpt", "Mode", 0) == 2) {
+  if (ini.ReadInteger("RezOpt", "Mode", rmNone) == rmPixels) {
     s.MaxWidth = ini.ReadString("RezOpt", "Pxwd", "1024");
     s.MaxHeight = ini.ReadString("RezOpt", "Pxht", "768");
-    s.ResizeMode = 2;
+    s.ResizeMode = rmPixels;
   }
 }
 
 void LoadNamingMode(const TCustomIniFile& ini, TSettings& s) {
   if (ini.ReadString("NamingOpt", "Mode", "0").empty()) {
-    s.NamingMode = 0;
+    s.NamingMode = NamingTranslatePath;
     return;
   }
-  if (ini.ReadInteger("NamingOpt", "Mode", 0) == 0) s.NamingMode = 0;
-  if (ini.ReadInteger("NamingOpt", "Mode", 0) == 1) {
+  if (ini.ReadInteger("NamingOpt", "Mode", NamingTranslatePath) == NamingTranslatePath)
+    s.NamingMode = NamingTranslatePath;
+  if (ini.ReadInteger("NamingOpt", "Mode", NamingTranslatePath) == NamingAutonumber) {
     s.Prefix = ini.ReadString("NamingOpt", "Autpref", "Image");
     s.Suffix = ini.ReadString("NamingOpt", "Autsuff", "");
-    s.NamingMode = 1;
+    s.NamingMode = NamingAutonumber;
   }
-  if (ini.ReadInteger("NamingOpt", "Mode", 0) == 2) s.NamingMode = 2;
+  if (ini.ReadInteger("NamingOpt", "Mode", NamingTranslatePath) == NamingSubFolderByPath)
+    s.NamingMode = NamingSubFolderByPath;
 }
 
 // A line of the file cannot hold a line break (nor a NUL). A folder name may hold

@@ -17,6 +17,9 @@
 #include <cstdint>
 #include <string>
 
+#include "app/conversion_sizes.h"
+#include "app/output_naming.h"
+
 class TCustomIniFile;
 
 struct TSettings {
@@ -25,18 +28,18 @@ struct TSettings {
   std::string AddDir;
   std::string StoreDir;
 
-  int32_t ResizeMode = 0;          // 0 no resize, 1 percentage, 2 pixels
-  std::string Percent = "75";      // text of the percentage edit
-  std::string MaxWidth = "1024";   // texts of the pixel edits
+  int32_t ResizeMode = rmNone;    // a TResizeMode
+  std::string Percent = "75";     // text of the percentage edit
+  std::string MaxWidth = "1024";  // texts of the pixel edits
   std::string MaxHeight = "768";
 
-  int32_t NamingMode = 0;          // 0 translate the path, 1 autonumber, 2 sub-folder by path
+  int32_t NamingMode = NamingTranslatePath;  // one of the naming modes
   std::string Prefix = "Image";
   std::string Suffix;
-  int32_t CaseOption = 0;          // list index: 0 no change, 1 lower, 2 upper; -1 no selection
-  int32_t SpacesOption = 0;        // list index: 0 no change, 1 "-", 2 "_"; -1 no selection
+  int32_t CaseOption = 0;    // list index: 0 no change, 1 lower, 2 upper; -1 no selection
+  int32_t SpacesOption = 0;  // list index: 0 no change, 1 "-", 2 "_"; -1 no selection
 
-  int32_t Quality = 90;            // 60 to 100
+  int32_t Quality = 90;  // 60 to 100
 
   friend bool operator==(const TSettings&, const TSettings&) = default;
 };

@@ -1,8 +1,19 @@
 #include "app/settings_folder.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/file_paths.h"
 #include "platform/ini_file.h"
 #include "platform/special_folders.h"
+
+void CreateApplicationDataFolder() {
+  const std::string appData = SpecialFolderPath(sfAppData);
+  if (appData.empty()) return;
+  std::error_code ec;
+  if (std::filesystem::create_directories(appData, ec))
+    std::filesystem::permissions(appData, std::filesystem::perms::owner_all, ec);
+}
 
 std::string PrepareSettingsDir() {
   std::string dir = SpecialFolderPath(sfAppData) + PathDelim + "Tessaloom" + PathDelim;

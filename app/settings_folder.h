@@ -6,6 +6,13 @@
 
 inline constexpr const char* OptionsFileName = "options.ini";
 
+// Creates the user's application-data folder (and the folders above it) when it
+// is missing, readable by its owner only: a new account may have none yet, and
+// without it no setting could ever be kept. Nothing happens when the platform
+// reports no such folder; a failure is not reported (it shows when options.ini
+// cannot be written).
+void CreateApplicationDataFolder();
+
 // Builds <application data>/Tessaloom/Freeware/Vantrell 1.51/, one level at a
 // time, each created only when missing; the creations are not checked (a level
 // that could not be made shows when options.ini cannot be written). Returns the

@@ -33,18 +33,16 @@ void RunRows(benchmark::State& state, const Setup& s) {
   const size_t planeRow = rowSamples * sampleBytes;
   const size_t targetRow = width * (targetAlpha ? 4u : 3u) * (s.targetBits / 8);
 
-  RunRowBench(state, {s.source, s.target, s.sourceBits, s.targetBits, s.sourceFlags, s.targetFlags, s.planes,
-                      planeRow, targetRow, width, height, s.mask});
+  RunRowBench(state, {s.source, s.target, s.sourceBits, s.targetBits, s.sourceFlags, s.targetFlags, s.planes, planeRow,
+                      targetRow, width, height, s.mask});
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  b->Args({4096, 1});      // one row, in cache
-  b->Args({4096, 2048});   // a 4096 x 2048 picture: 24 MB of planes, 24 MB of rows
+  b->Args({4096, 1});     // one row, in cache
+  b->Args({4096, 2048});  // a 4096 x 2048 picture: 24 MB of planes, 24 MB of rows
 }
 
-void BM_Planar8ToBgr(benchmark::State& state) {
-  RunRows(state, {8, 8, cmRGB, cmBGR, {cfSwapBytes}, {}, 3, 255});
-}
+void BM_Planar8ToBgr(benchmark::State& state) { RunRows(state, {8, 8, cmRGB, cmBGR, {cfSwapBytes}, {}, 3, 255}); }
 void BM_Planar8ToBgrGamma(benchmark::State& state) {
   RunRows(state, {8, 8, cmRGB, cmBGR, {cfSwapBytes}, {cfGamma}, 3, 255});
 }
@@ -54,9 +52,7 @@ void BM_Planar8ToBgrMasked(benchmark::State& state) {
 void BM_Planar8RgbaToBgra(benchmark::State& state) {
   RunRows(state, {8, 8, cmRGBA, cmBGRA, {cfSwapBytes}, {}, 4, 255});
 }
-void BM_Interleaved8ToBgr(benchmark::State& state) {
-  RunRows(state, {8, 8, cmRGB, cmBGR, {}, {}, 1, 255});
-}
+void BM_Interleaved8ToBgr(benchmark::State& state) { RunRows(state, {8, 8, cmRGB, cmBGR, {}, {}, 1, 255}); }
 void BM_Planar16SwappedToBgr8(benchmark::State& state) {
   RunRows(state, {16, 8, cmRGB, cmBGR, {cfSwapBytes}, {}, 3, 255});
 }

@@ -75,9 +75,8 @@ int MakeDocument(const std::string& model, uint16_t depth, uint32_t width, uint3
   d.Height = height;
   d.Compression = 1;
   for (size_t c = 0; c < d.Channels; ++c)
-    d.Planes.push_back(MakePlane(width, height, depth, [=](uint32_t x, uint32_t y) {
-      return Sample(c, x, y, width, height, depth);
-    }));
+    d.Planes.push_back(
+        MakePlane(width, height, depth, [=](uint32_t x, uint32_t y) { return Sample(c, x, y, width, height, depth); }));
   Bytes bytes = d.Build();
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

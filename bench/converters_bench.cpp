@@ -20,17 +20,27 @@ struct Setup {
   uint8_t sourceBits;
   uint8_t targetBits;
   TConversionFlags sourceFlags;
-  int planes;            // one buffer: interleaved
-  int samplesPerPixel;   // in the source
-  int targetSamples;     // per target pixel
+  int planes;           // one buffer: interleaved
+  int samplesPerPixel;  // in the source
+  int targetSamples;    // per target pixel
 };
 
 void RunRows(benchmark::State& state, const Setup& s) {
   const size_t perPixel = s.planes == 1 ? s.samplesPerPixel : 1;
   const size_t planeRow = kWidth * perPixel * s.sourceBits / 8;
   const size_t targetRow = (static_cast<size_t>(kWidth) * s.targetSamples * s.targetBits + 7) / 8;
-  RunRowBench(state, {s.source, s.target, s.sourceBits, s.targetBits, s.sourceFlags, {}, s.planes, planeRow, targetRow,
-                      kWidth, kHeight, 255});
+  RunRowBench(state, {s.source,
+                      s.target,
+                      s.sourceBits,
+                      s.targetBits,
+                      s.sourceFlags,
+                      {},
+                      s.planes,
+                      planeRow,
+                      targetRow,
+                      kWidth,
+                      kHeight,
+                      255});
 }
 
 const TConversionFlags kPsdLab{cfSwapBytes, cfLabLightnessScaled, cfLabChromaBiased};

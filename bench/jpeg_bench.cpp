@@ -74,8 +74,7 @@ double SelfCpuSeconds() {
 void SetRates(benchmark::State& state, int32_t width, int32_t height, double cpuSeconds) {
   double megapixels = width * static_cast<double>(height) / 1e6;
   state.counters["MP/s"] = benchmark::Counter(megapixels, benchmark::Counter::kIsIterationInvariantRate);
-  if (cpuSeconds > 0)
-    state.counters["CPU MP/s"] = megapixels * static_cast<double>(state.iterations()) / cpuSeconds;
+  if (cpuSeconds > 0) state.counters["CPU MP/s"] = megapixels * static_cast<double>(state.iterations()) / cpuSeconds;
 }
 
 void BM_TJPEGImage(benchmark::State& state) {
@@ -145,8 +144,8 @@ void BM_Cjpeg(benchmark::State& state) {
   double childCpu = 0;
   for (auto _ : state) {
     std::string out = names.Next();
-    const char* argv[] = {"cjpeg", "-quality", q.c_str(), "-baseline", "-dct", "float", "-outfile", out.c_str(),
-                          in.c_str(), nullptr};
+    const char* argv[] = {"cjpeg", "-quality", q.c_str(),   "-baseline", "-dct",
+                          "float", "-outfile", out.c_str(), in.c_str(),  nullptr};
     pid_t pid;
     int status = 0;
     rusage usage{};

@@ -10,6 +10,7 @@
 // drawing the preview costs in time and peak memory over decoding alone.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -41,7 +42,7 @@ void WriteDocument(const std::string& path, uint32_t side) {
   PutBig32(head, side);
   PutBig32(head, side);
   PutBig16(head, 8);
-  PutBig16(head, 3);  // RGB
+  PutBig16(head, 3);                              // RGB
   for (int i = 0; i < 3; ++i) PutBig32(head, 0);  // colour mode data, resources, layers
   PutBig16(head, 1);
 
@@ -102,8 +103,11 @@ int main(int argc, char** argv) {
     LoadPictureFile(picture, argv[2]);
     if (std::strcmp(argv[1], "preview") == 0) {
       TRect r = PreviewDrawRect(picture.Width(), picture.Height());
+      auto start = std::chrono::steady_clock::now();
       TBitmap drawn = PreviewPicture(*picture.Graphic(), r.Width(), r.Height());
-      std::printf("%d x %d drawn %d x %d\n", picture.Width(), picture.Height(), drawn.Width(), drawn.Height());
+      std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      std::printf("%d x %d drawn %d x %d in %.3f s\n", picture.Width(), picture.Height(), drawn.Width(), drawn.Height(),
+                  took.count());
     } else {
       std::printf("%d x %d\n", picture.Width(), picture.Height());
     }

@@ -40,7 +40,8 @@ Bytes MakeBenchDocument(uint16_t depth, uint16_t compression) {
   d.Height = kHeight;
   d.Compression = compression;
   for (size_t c = 0; c < 3; ++c)
-    d.Planes.push_back(MakePlane(kWidth, kHeight, depth, [c, depth](uint32_t x, uint32_t y) { return Sample(c, x, y, depth); }));
+    d.Planes.push_back(
+        MakePlane(kWidth, kHeight, depth, [c, depth](uint32_t x, uint32_t y) { return Sample(c, x, y, depth); }));
   return d.Build();
 }
 

@@ -53,7 +53,10 @@ const TBitmap& Picture(const char* variable, int32_t width, int32_t height) {
   auto found = cache.find(variable);
   if (found != cache.end()) return found->second;
   const char* path = std::getenv(variable);
-  return cache.emplace(variable, path && *path ? ReadPpm(path) : test_pictures::Picture(width, height, test_pictures::TFill::Random, 7)).first->second;
+  return cache
+      .emplace(variable,
+               path && *path ? ReadPpm(path) : test_pictures::Picture(width, height, test_pictures::TFill::Random, 7))
+      .first->second;
 }
 
 struct TCase {
@@ -74,8 +77,8 @@ const char* TierName(resample_detail::TSimdTier tier) {
 }
 
 void Report(benchmark::State& state, const TCase& c) {
-  state.counters["MPix/s"] = benchmark::Counter(static_cast<double>(c.Width) * c.Height / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["MPix/s"] =
+      benchmark::Counter(static_cast<double>(c.Width) * c.Height / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void Production(benchmark::State& state, const TCase& c) {

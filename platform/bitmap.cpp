@@ -57,10 +57,10 @@ TPalette DefaultPalette(TPixelDepth depth) {
   if (depth == pd1Bit) {
     p = {{0, 0, 0, 0}, {255, 255, 255, 0}};
   } else if (depth == pd4Bit) {
-    static const uint8_t vga[16][3] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-                                       {0, 0, 128},   {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-                                       {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
-                                       {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+    static const uint8_t vga[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                       {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                       {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                       {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
     for (auto& c : vga) p.push_back({c[0], c[1], c[2], 0});
   } else if (depth == pd8Bit) {
     for (int i = 0; i < 256; ++i)  // 3-3-2 colour cube
@@ -109,7 +109,10 @@ void WritePixel(uint8_t* row, int32_t x, TPixelDepth depth, const TPalette& pale
   switch (depth) {
     case pd1Bit: {
       uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
-      if (NearestEntry(palette, c) & 1) row[x >> 3] |= bit; else row[x >> 3] &= static_cast<uint8_t>(~bit);
+      if (NearestEntry(palette, c) & 1)
+        row[x >> 3] |= bit;
+      else
+        row[x >> 3] &= static_cast<uint8_t>(~bit);
       break;
     }
     case pd4Bit: {
@@ -125,8 +128,17 @@ void WritePixel(uint8_t* row, int32_t x, TPixelDepth depth, const TPalette& pale
       row[2 * x + 1] = static_cast<uint8_t>(w >> 8);
       break;
     }
-    case pd24Bit: row[3 * x] = c.b; row[3 * x + 1] = c.g; row[3 * x + 2] = c.r; break;
-    case pd32Bit: row[4 * x] = c.b; row[4 * x + 1] = c.g; row[4 * x + 2] = c.r; row[4 * x + 3] = 0; break;
+    case pd24Bit:
+      row[3 * x] = c.b;
+      row[3 * x + 1] = c.g;
+      row[3 * x + 2] = c.r;
+      break;
+    case pd32Bit:
+      row[4 * x] = c.b;
+      row[4 * x + 1] = c.g;
+      row[4 * x + 2] = c.r;
+      row[4 * x + 3] = 0;
+      break;
     default: break;
   }
 }
@@ -255,7 +267,8 @@ void TBitmap::DrawOnto(TBitmap& canvas, int32_t x, int32_t y) const {
       continue;
     }
     const TPalette& cp = canvas.image_->palette;
-    for (int32_t cx = x0; cx < x1; ++cx) WritePixel(drow, cx, cd, cp, ReadPixel(srow, cx - x, keep->depth, keep->palette));
+    for (int32_t cx = x0; cx < x1; ++cx)
+      WritePixel(drow, cx, cd, cp, ReadPixel(srow, cx - x, keep->depth, keep->palette));
   }
 }
 

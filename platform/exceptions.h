@@ -12,8 +12,7 @@
 class Exception : public std::exception {
  public:
   explicit Exception(std::string message) : message_(std::move(message)) {}
-  Exception(std::string_view format, std::initializer_list<FormatArg> args)
-      : message_(Format(format, args)) {}
+  Exception(std::string_view format, std::initializer_list<FormatArg> args) : message_(Format(format, args)) {}
   const std::string& Message() const noexcept { return message_; }
   const char* what() const noexcept override { return message_.c_str(); }
 
@@ -28,22 +27,22 @@ class Exception : public std::exception {
   }
 
 VANTRELL_EXCEPTION(EConvertError, Exception);
-VANTRELL_EXCEPTION(EOutOfMemory, Exception);          // "Out of memory"
+VANTRELL_EXCEPTION(EOutOfMemory, Exception);  // "Out of memory"
 VANTRELL_EXCEPTION(EMathError, Exception);
-VANTRELL_EXCEPTION(EZeroDivide, EMathError);          // "Floating point division by zero"
-VANTRELL_EXCEPTION(EInvalidOp, EMathError);           // "Invalid floating point operation"
-VANTRELL_EXCEPTION(EOverflow, EMathError);            // "Floating point overflow"
+VANTRELL_EXCEPTION(EZeroDivide, EMathError);  // "Floating point division by zero"
+VANTRELL_EXCEPTION(EInvalidOp, EMathError);   // "Invalid floating point operation"
+VANTRELL_EXCEPTION(EOverflow, EMathError);    // "Floating point overflow"
 VANTRELL_EXCEPTION(EStreamError, Exception);
 VANTRELL_EXCEPTION(EFilerError, EStreamError);
-VANTRELL_EXCEPTION(EReadError, EFilerError);          // "Stream read error"
-VANTRELL_EXCEPTION(EWriteError, EFilerError);         // "Stream write error"
-VANTRELL_EXCEPTION(EFOpenError, EStreamError);        // "Cannot open file "%s". %s"
-VANTRELL_EXCEPTION(EFCreateError, EStreamError);      // "Cannot create file "%s". %s"
+VANTRELL_EXCEPTION(EReadError, EFilerError);      // "Stream read error"
+VANTRELL_EXCEPTION(EWriteError, EFilerError);     // "Stream write error"
+VANTRELL_EXCEPTION(EFOpenError, EStreamError);    // "Cannot open file "%s". %s"
+VANTRELL_EXCEPTION(EFCreateError, EStreamError);  // "Cannot create file "%s". %s"
 VANTRELL_EXCEPTION(EInvalidGraphic, Exception);
 VANTRELL_EXCEPTION(EInvalidGraphicOperation, Exception);
-VANTRELL_EXCEPTION(EIniFileException, Exception);     // "Unable to write to %s"
-VANTRELL_EXCEPTION(EJPEG, Exception);                 // "JPEG error #%d"
-VANTRELL_EXCEPTION(ERegistryException, Exception);    // "Failed to set data for '%s'"
+VANTRELL_EXCEPTION(EIniFileException, Exception);   // "Unable to write to %s"
+VANTRELL_EXCEPTION(EJPEG, Exception);               // "JPEG error #%d"
+VANTRELL_EXCEPTION(ERegistryException, Exception);  // "Failed to set data for '%s'"
 VANTRELL_EXCEPTION(EOSError, Exception);
 
 // Message texts shared across layers.

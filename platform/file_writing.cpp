@@ -42,7 +42,8 @@ uint64_t NameHash(std::string_view name) {
 
 // True when path names the file open as fd (and not a file put in its place).
 bool IsSameFile(const std::string& path, int fd) {
-  struct stat byName {}, byHandle {};
+  struct stat byName {
+  }, byHandle{};
   return ::lstat(path.c_str(), &byName) == 0 && ::fstat(fd, &byHandle) == 0 && byName.st_dev == byHandle.st_dev &&
          byName.st_ino == byHandle.st_ino;
 }

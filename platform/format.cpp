@@ -42,7 +42,8 @@ std::string Format(std::string_view format, std::initializer_list<FormatArg> arg
         ++i;
       } else {
         precision = 0;
-        while (i < format.size() && format[i] >= '0' && format[i] <= '9') precision = precision * 10 + (format[i++] - '0');
+        while (i < format.size() && format[i] >= '0' && format[i] <= '9')
+          precision = precision * 10 + (format[i++] - '0');
       }
       if (i >= format.size()) BadFormat(format);
     }
@@ -58,13 +59,13 @@ std::string Format(std::string_view format, std::initializer_list<FormatArg> arg
         if (arg.IsString()) BadFormat(format);
         int64_t v = arg.AsInt();
         std::string digits = std::to_string(v < 0 ? -static_cast<uint64_t>(v) : static_cast<uint64_t>(v));
-        if (precision > 0 && digits.size() < static_cast<size_t>(precision)) digits.insert(0, precision - digits.size(), '0');
+        if (precision > 0 && digits.size() < static_cast<size_t>(precision))
+          digits.insert(0, precision - digits.size(), '0');
         if (v < 0) out += '-';
         out += digits;
         break;
       }
-      default:
-        BadFormat(format);
+      default: BadFormat(format);
     }
   }
   return out;

@@ -16,7 +16,7 @@ class TGraphic;
 // address of its TGraphicClassInfo.
 struct TGraphicClassInfo {
   const char* Name;
-  const TGraphicClassInfo* Parent;       // null for TGraphic itself
+  const TGraphicClassInfo* Parent;        // null for TGraphic itself
   std::unique_ptr<TGraphic> (*Create)();  // null for classes never constructed as such
   bool InheritsFrom(const TGraphicClassInfo* ancestor) const {
     for (const TGraphicClassInfo* c = this; c; c = c->Parent)
@@ -32,16 +32,16 @@ using TGraphicClass = const TGraphicClassInfo*;
   TGraphicClass ClassType() const override { return ClassInfo(); }
 
 // Defines Cls::ClassInfo() with Parent as ancestor; the class must be default-constructible.
-#define VANTRELL_GRAPHIC_CLASS(Cls, ParentCls)                                             \
-  TGraphicClass Cls::ClassInfo() {                                                          \
-    static const TGraphicClassInfo info{#Cls, ParentCls::ClassInfo(),                       \
+#define VANTRELL_GRAPHIC_CLASS(Cls, ParentCls)                                                                  \
+  TGraphicClass Cls::ClassInfo() {                                                                              \
+    static const TGraphicClassInfo info{#Cls, ParentCls::ClassInfo(),                                           \
                                         []() -> std::unique_ptr<TGraphic> { return std::make_unique<Cls>(); }}; \
-    return &info;                                                                           \
+    return &info;                                                                                               \
   }
 
 enum class TProgressStage { psStarting, psRunning, psEnding };
-using TProgressEvent = std::function<void(TGraphic* sender, TProgressStage stage, uint8_t percentDone,
-                                          bool redrawNow, const TRect& r, const std::string& msg)>;
+using TProgressEvent = std::function<void(TGraphic* sender, TProgressStage stage, uint8_t percentDone, bool redrawNow,
+                                          const TRect& r, const std::string& msg)>;
 
 class TGraphic {
  public:
@@ -63,8 +63,7 @@ class TGraphic {
   TProgressEvent OnProgress;
 
  protected:
-  void Progress(TProgressStage stage, uint8_t percentDone, bool redrawNow, const TRect& r,
-                const std::string& msg) {
+  void Progress(TProgressStage stage, uint8_t percentDone, bool redrawNow, const TRect& r, const std::string& msg) {
     if (OnProgress) OnProgress(this, stage, percentDone, redrawNow, r, msg);
   }
 };

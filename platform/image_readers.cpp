@@ -3,12 +3,12 @@
 #include "platform/image_decode.h"
 #include "platform/picture.h"
 
-#define VANTRELL_PLATFORM_READER_BODY(Cls, format)       \
-  VANTRELL_GRAPHIC_CLASS(Cls, TBitmap)                    \
-  void Cls::ReadFromStream(TStream& stream) {             \
-    TBitmap decoded;                                      \
-    DecodePlatformImage(stream, format, decoded);         \
-    Assign(decoded);                                      \
+#define VANTRELL_PLATFORM_READER_BODY(Cls, format) \
+  VANTRELL_GRAPHIC_CLASS(Cls, TBitmap)             \
+  void Cls::ReadFromStream(TStream& stream) {      \
+    TBitmap decoded;                               \
+    DecodePlatformImage(stream, format, decoded);  \
+    Assign(decoded);                               \
   }
 
 VANTRELL_PLATFORM_READER_BODY(TIcon, "ico")

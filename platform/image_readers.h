@@ -7,11 +7,11 @@
 #include "platform/jpeg_image.h"  // TJPEGImage, the JPEG reader and writer
 
 // Declares a bitmap class that reads its format on ReadFromStream.
-#define VANTRELL_PLATFORM_READER(Cls)               \
-  class Cls : public TBitmap {                      \
-   public:                                          \
-    VANTRELL_DECLARE_GRAPHIC_CLASS()                \
-    void ReadFromStream(TStream& stream) override;  \
+#define VANTRELL_PLATFORM_READER(Cls)              \
+  class Cls : public TBitmap {                     \
+   public:                                         \
+    VANTRELL_DECLARE_GRAPHIC_CLASS()               \
+    void ReadFromStream(TStream& stream) override; \
   }
 
 VANTRELL_PLATFORM_READER(TIcon);          // Windows icons, the first picture of the file

@@ -67,8 +67,8 @@ ParsedLine ParseLine(std::string_view line) {
 struct KeyPlace {
   bool sectionFound = false;
   bool keyFound = false;
-  size_t insertAt = 0;    // start of the line after the section's last key (or its header)
-  size_t lineBegin = 0;   // the key's line, line break excluded
+  size_t insertAt = 0;   // start of the line after the section's last key (or its header)
+  size_t lineBegin = 0;  // the key's line, line break excluded
   size_t lineEnd = 0;
   std::string_view value;
 };
@@ -218,7 +218,8 @@ void TIniFile::WriteString(std::string_view section, std::string_view ident, std
   if (!text) WriteFailed();  // replacing a file we cannot read would lose its other lines
 
   size_t firstBreak = text->find('\n');
-  std::string eol = firstBreak != std::string::npos && firstBreak > 0 && (*text)[firstBreak - 1] == '\r' ? "\r\n" : "\n";
+  std::string eol =
+      firstBreak != std::string::npos && firstBreak > 0 && (*text)[firstBreak - 1] == '\r' ? "\r\n" : "\n";
   std::string stored = StoredValue(value);
 
   KeyPlace place = Locate(*text, section, ident);

@@ -26,10 +26,10 @@ struct Encoder {
   jpeg_error_mgr err;
   jpeg_destination_mgr dest;
   jmp_buf escape;
-  int errorCode;       // libjpeg's message number after a failure
-  bool outOfMemory;    // the output buffer could not grow
-  bool abandoned;      // the rows' source gave up
-  uint8_t* out;        // malloc'd output, owned by the caller
+  int errorCode;     // libjpeg's message number after a failure
+  bool outOfMemory;  // the output buffer could not grow
+  bool abandoned;    // the rows' source gave up
+  uint8_t* out;      // malloc'd output, owned by the caller
   size_t outCapacity;
 };
 
@@ -116,8 +116,7 @@ size_t EncodeRows(Encoder* e, RowAt rowAt, void* context, uint32_t width, uint32
     jpeg_write_scanlines(&e->cinfo, &row, 1);
   }
 #else
-  JSAMPARRAY row = (*e->cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&e->cinfo), JPOOL_IMAGE,
-                                                 width * 3, 1);
+  JSAMPARRAY row = (*e->cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&e->cinfo), JPOOL_IMAGE, width * 3, 1);
   for (uint32_t y = 0; y < height; ++y) {
     const uint8_t* src = rowAt(context, y);
     if (!src) {
@@ -200,8 +199,8 @@ void EncodePicture(const TBitmap& picture, int quality, Encoded& result) {
   // The read-only row address keeps the pixels shared with the caller's bitmap.
   const TBitmap& pixels = source;
   BitmapRows rows{pixels.ScanLine(0), pixels.RowDistance()};
-  Encode(BitmapRows::At, &rows, static_cast<uint32_t>(source.Width()), static_cast<uint32_t>(source.Height()),
-         quality, result);
+  Encode(BitmapRows::At, &rows, static_cast<uint32_t>(source.Width()), static_cast<uint32_t>(source.Height()), quality,
+         result);
   result.Check();
 }
 

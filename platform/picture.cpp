@@ -61,8 +61,8 @@ void LoadPictureFile(TPicture& picture, const std::string& fileName) {
   TGraphicClass cls = FindPictureClass(ext);
   if (!cls || !cls->Create) throw EInvalidGraphic(msg::UnknownExtension, {ext});
   std::unique_ptr<TGraphic> graphic = cls->Create();
-  graphic->OnProgress = [&picture](TGraphic* sender, TProgressStage stage, uint8_t percent, bool redraw,
-                                   const TRect& r, const std::string& m) {
+  graphic->OnProgress = [&picture](TGraphic* sender, TProgressStage stage, uint8_t percent, bool redraw, const TRect& r,
+                                   const std::string& m) {
     if (picture.OnProgress) picture.OnProgress(sender, stage, percent, redraw, r, m);
   };
   {

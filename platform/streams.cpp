@@ -120,7 +120,7 @@ size_t TMemoryStream::Write(const void* buffer, size_t count) {
 int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
   int64_t base = origin == TSeekOrigin::soBeginning ? 0
                  : origin == TSeekOrigin::soCurrent ? static_cast<int64_t>(position_)
-                                                     : static_cast<int64_t>(data_.size());
+                                                    : static_cast<int64_t>(data_.size());
   int64_t target = base + offset;
   if (target < 0) target = 0;
   position_ = static_cast<size_t>(target);

@@ -8,8 +8,7 @@ namespace {
 
 constexpr const char* kInvalidDepth = "Color depth is invalid. Bits per sample must be 1, 2, 4, 8 or 16.";
 constexpr const char* kInvalidCount = "Sample count per pixel does not correspond to the given color scheme.";
-constexpr const char* kPaletteMismatch =
-    "Conversion between indexed and non-indexed pixel formats is not supported.";
+constexpr const char* kPaletteMismatch = "Conversion between indexed and non-indexed pixel formats is not supported.";
 constexpr const char* kNoConverter = "Color conversion failed. Could not find a proper method.";
 
 bool IsPaletteSource(TColorModel m) { return m == cmIndexed || m == cmGray || m == cmGrayAlpha; }
@@ -107,17 +106,13 @@ TPixelDepth TColorManager::PixelFormatFor(int side) const {
       if (bits <= 4) return pd4Bit;
       if (bits <= 7) return pdCustom;
       return pd8Bit;
-    case 3:
-      return bits <= 5 ? pd15Bit : pd24Bit;
-    case 4:
-      return bits <= 7 ? pdCustom : pd32Bit;
-    default:
-      return pdCustom;
+    case 3: return bits <= 5 ? pd15Bit : pd24Bit;
+    case 4: return bits <= 7 ? pdCustom : pd32Bit;
+    default: return pdCustom;
   }
 }
 
-void TColorManager::ConvertPixelRow(TSourcePointers source, uint8_t* target, uint32_t count,
-                                    uint8_t mask) {
+void TColorManager::ConvertPixelRow(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask) {
   if (SettingsChanged) ChooseRowConverter();
   if (RowConverter == nullptr) RaiseColorError(kNoConverter);
   (this->*RowConverter)(source, target, count, mask);
@@ -126,13 +121,10 @@ void TColorManager::ConvertPixelRow(TSourcePointers source, uint8_t* target, uin
 TColorManager::TRowConverter TColorManager::ByTargetOrder(TRowConverter toRgb, TRowConverter toBgr) const {
   switch (TargetModel) {
     case cmRGB:
-    case cmRGBA:
-      return toRgb;
+    case cmRGBA: return toRgb;
     case cmBGR:
-    case cmBGRA:
-      return toBgr;
-    default:
-      return nullptr;
+    case cmBGRA: return toBgr;
+    default: return nullptr;
   }
 }
 
@@ -143,29 +135,17 @@ void TColorManager::ChooseRowConverter() {
   SetAlpha(TargetFlags, TargetModel);
 
   switch (SourceModel) {
-    case cmIndexed:
-      RowConverter = IndexedConverter(SourceSampleBits, TargetSampleBits);
-      break;
-    case cmGray:
-      RowConverter = GrayConverter(SourceSampleBits, TargetSampleBits);
-      break;
+    case cmIndexed: RowConverter = IndexedConverter(SourceSampleBits, TargetSampleBits); break;
+    case cmGray: RowConverter = GrayConverter(SourceSampleBits, TargetSampleBits); break;
     case cmGrayAlpha:
       if (IsByteOrWord(SourceSampleBits) && IsByteOrWord(TargetSampleBits)) RowConverter = &TColorManager::RowGray;
       break;
     case cmRGB:
-    case cmRGBA:
-      RowConverter = ByTargetOrder(&TColorManager::RowRgbToRgb, &TColorManager::RowRgbToBgr);
-      break;
+    case cmRGBA: RowConverter = ByTargetOrder(&TColorManager::RowRgbToRgb, &TColorManager::RowRgbToBgr); break;
     case cmBGR:
-    case cmBGRA:
-      RowConverter = ByTargetOrder(&TColorManager::RowBgrToRgb, &TColorManager::RowBgrToBgr);
-      break;
-    case cmCMYK:
-      RowConverter = ByTargetOrder(&TColorManager::RowCmykToRgb, &TColorManager::RowCmykToBgr);
-      break;
-    case cmLab:
-      RowConverter = ByTargetOrder(&TColorManager::RowLabToRgb, &TColorManager::RowLabToBgr);
-      break;
+    case cmBGRA: RowConverter = ByTargetOrder(&TColorManager::RowBgrToRgb, &TColorManager::RowBgrToBgr); break;
+    case cmCMYK: RowConverter = ByTargetOrder(&TColorManager::RowCmykToRgb, &TColorManager::RowCmykToBgr); break;
+    case cmLab: RowConverter = ByTargetOrder(&TColorManager::RowLabToRgb, &TColorManager::RowLabToBgr); break;
     case cmYCbCr:
       BuildYCbCrTables();
       RowConverter = ByTargetOrder(&TColorManager::RowYCbCrToRgb, &TColorManager::RowYCbCrToBgr);
@@ -176,8 +156,7 @@ void TColorManager::ChooseRowConverter() {
       break;
     case cmUnknown:
     case cmCMY:
-    default:
-      break;
+    default: break;
   }
   SettingsChanged = false;
 }

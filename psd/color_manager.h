@@ -26,8 +26,8 @@ enum TColorModel : uint8_t {
   cmBGRA,       // blue, green, red, alpha: the order of a pd32Bit bitmap
   cmCMY,
   cmCMYK,
-  cmLab,        // CIE L*, a*, b*
-  cmYCbCr,      // luminance, blue-difference, red-difference chroma
+  cmLab,    // CIE L*, a*, b*
+  cmYCbCr,  // luminance, blue-difference, red-difference chroma
   cmPhotoYCC,
 };
 
@@ -87,8 +87,7 @@ using TSourcePointers = std::span<const uint8_t* const>;
 class TColorManager {
  public:
   // Converts count pixels; see ConvertPixelRow for the pointer and mask contract.
-  using TRowConverter = void (TColorManager::*)(TSourcePointers source, uint8_t* target,
-                                                uint32_t count, uint8_t mask);
+  using TRowConverter = void (TColorManager::*)(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask);
   // One sample of up to 16 bits in, one out (0..255 for the kinds that produce bytes).
   using TSampleConverter = uint16_t (TColorManager::*)(uint16_t value) const;
 
@@ -120,8 +119,7 @@ class TColorManager {
 
   // Palettes for the settings in force (sample bits, target sample count, flags,
   // GammaLookup); the caller owns the result.
-  TPalette BuildColorPalette(TSourcePointers source, TPaletteLayout layout, uint32_t count,
-                             bool BlueFirst) const;
+  TPalette BuildColorPalette(TSourcePointers source, TPaletteLayout layout, uint32_t count, bool BlueFirst) const;
   TPalette BuildGrayPalette(bool MinimumIsWhite) const;
 
   // Luminance weights of red, green and blue (a shorter list keeps the later weights)
@@ -192,13 +190,10 @@ class TColorManager {
   // The converter of the pair whose target is RGB(A) or BGR(A); none for other targets.
   TRowConverter ByTargetOrder(TRowConverter toRgb, TRowConverter toBgr) const;
   // The shared body of the RGB and BGR converters; reverse exchanges channels 0 and 2.
-  void ConvertChannelTriples(TSourcePointers source, uint8_t* target, uint32_t count,
-                             uint8_t mask, bool reverse) const;
+  void ConvertChannelTriples(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask, bool reverse) const;
   // The shared bodies of the CMYK and Lab converters; toRgb stores red first.
-  void ConvertCmyk(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask,
-                   bool toRgb) const;
-  void ConvertLab(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask,
-                  bool toRgb) const;
+  void ConvertCmyk(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask, bool toRgb) const;
+  void ConvertLab(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask, bool toRgb) const;
   // Fills the four chroma tables from LumaWeights for the source model; a green
   // weight of 0, or weights whose factors leave a sane range, are refused.
   void BuildYCbCrTables();

@@ -53,28 +53,15 @@ TPalette TColorManager::BuildColorPalette(TSourcePointers source, TPaletteLayout
   const auto loadByte = [](const uint8_t* p) { return static_cast<uint16_t>(*p); };
 
   switch (layout) {
-    case plInterleaved8:
-      interleaved(3, 1, loadByte, byByte);
-      break;
-    case plInterleaved8Pad:
-      interleaved(4, 1, loadByte, byByte);
-      break;
+    case plInterleaved8: interleaved(3, 1, loadByte, byByte); break;
+    case plInterleaved8Pad: interleaved(4, 1, loadByte, byByte); break;
     case plPlanar8:
-    case plPlanar8Pad:
-      planar(1, loadByte, byByte);
-      break;
-    case plInterleaved16:
-      interleaved(6, 2, LoadWord, byWord);
-      break;
-    case plInterleaved16Pad:
-      interleaved(8, 2, LoadWord, byWord);
-      break;
+    case plPlanar8Pad: planar(1, loadByte, byByte); break;
+    case plInterleaved16: interleaved(6, 2, LoadWord, byWord); break;
+    case plInterleaved16Pad: interleaved(8, 2, LoadWord, byWord); break;
     case plPlanar16:
-    case plPlanar16Pad:
-      planar(2, LoadWord, byWord);
-      break;
-    default:
-      break;
+    case plPlanar16Pad: planar(2, LoadWord, byWord); break;
+    default: break;
   }
 
   // Match the index rescaling of the indexed row converters. A table holds at most

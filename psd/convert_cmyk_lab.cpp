@@ -179,9 +179,8 @@ void TColorManager::ConvertLab(TSourcePointers source, uint8_t* target, uint32_t
   row.decoding.chromaFlip = SourceFlags.Contains(cfLabChromaBiased) ? 0 : signBit;
 
   const bool swap = SourceFlags.Contains(cfSwapBytes);
-  WithRowLayout(sourceBits, targetBits, swap, mask, [&]<int S, int T, bool Swap, bool All>() {
-    ConvertLabRow<S, T, Swap, All>(row, target, count, mask);
-  });
+  WithRowLayout(sourceBits, targetBits, swap, mask,
+                [&]<int S, int T, bool Swap, bool All>() { ConvertLabRow<S, T, Swap, All>(row, target, count, mask); });
 }
 
 void TColorManager::RowCmykToBgr(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask) {

@@ -123,7 +123,8 @@ void WideToWideRow(const uint8_t* source, uint8_t* target, uint32_t count, uint8
 template <int SourceBits, int TargetBits, bool Swap, bool AllSelected>
 void GrayRow(const uint8_t* source, size_t sourceStep, uint8_t* target, uint32_t count, uint8_t mask) {
   ForEachPixel<AllSelected>(target, Depth<TargetBits>::kBytes, count, mask, [&](uint8_t* t) {
-    StoreSample<TargetBits>(t, ColourSample<SourceBits, TargetBits, false>(LoadSample<SourceBits, Swap>(source), nullptr));
+    StoreSample<TargetBits>(t,
+                            ColourSample<SourceBits, TargetBits, false>(LoadSample<SourceBits, Swap>(source), nullptr));
     source += sourceStep;
   });
 }
@@ -178,9 +179,8 @@ void TColorManager::RowWideToPacked(TSourcePointers source, uint8_t* target, uin
   const bool swap = SourceFlags.Contains(cfSwapBytes);
   WithPackedDepth(TargetSampleBits, [&](auto t) {
     WithFlag(swap, [&](auto swapped) {
-      WithMask(mask, [&](auto all) {
-        WideToPackedRow<decltype(t)::value, swapped, all>(source[0], target, count, mask);
-      });
+      WithMask(mask,
+               [&](auto all) { WideToPackedRow<decltype(t)::value, swapped, all>(source[0], target, count, mask); });
     });
   });
 }

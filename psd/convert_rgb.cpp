@@ -17,15 +17,14 @@ using namespace rowconv;
 struct TripleRow {
   const uint8_t* channel[3];  // the sources of target samples 0, 1 and 2
   size_t offset[3];
-  const uint8_t* alpha;       // read only when alpha is copied
+  const uint8_t* alpha;  // read only when alpha is copied
   size_t alphaOffset;
-  size_t sourceStep;          // bytes from one source pixel to the next
-  size_t targetStep;          // bytes from one target pixel to the next
+  size_t sourceStep;  // bytes from one source pixel to the next
+  size_t targetStep;  // bytes from one target pixel to the next
 };
 
 template <int SourceBits, int TargetBits, bool Swap, bool Gamma, bool CopyAlpha, bool AllSelected>
-void ConvertTriples(const TripleRow& row, uint8_t* target, uint32_t count, uint8_t mask,
-                    const uint8_t* gamma) {
+void ConvertTriples(const TripleRow& row, uint8_t* target, uint32_t count, uint8_t mask, const uint8_t* gamma) {
   constexpr size_t kOut = Depth<TargetBits>::kBytes;
   const uint8_t* c0 = row.channel[0];
   const uint8_t* c1 = row.channel[1];
@@ -52,8 +51,8 @@ void ConvertTriples(const TripleRow& row, uint8_t* target, uint32_t count, uint8
 
 }  // namespace
 
-void TColorManager::ConvertChannelTriples(TSourcePointers source, uint8_t* target, uint32_t count,
-                                          uint8_t mask, bool reverse) const {
+void TColorManager::ConvertChannelTriples(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask,
+                                          bool reverse) const {
   const unsigned sourceBits = SourceSampleBits;
   const unsigned targetBits = TargetSampleBits;
   const bool sourceAlpha = SourceFlags.Contains(cfAlpha);

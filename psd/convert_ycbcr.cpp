@@ -14,8 +14,7 @@ namespace {
 using namespace rowconv;
 
 constexpr const char* kGreenWeightZero = "Luminance weights are invalid: the weight of green must not be 0.";
-constexpr const char* kWeightsOutOfRange =
-    "Luminance weights are invalid: they give chroma factors out of range.";
+constexpr const char* kWeightsOutOfRange = "Luminance weights are invalid: they give chroma factors out of range.";
 
 // Far beyond any real weights, yet small enough that table entries and their sums
 // with a luminance stay well inside 32 bits.
@@ -144,8 +143,8 @@ void TColorManager::BuildYCbCrTables() {
   YCbCrFactors = f;
 }
 
-void TColorManager::ConvertYCbCr(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask,
-                                 bool toRgb, bool photoYcc) const {
+void TColorManager::ConvertYCbCr(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask, bool toRgb,
+                                 bool photoYcc) const {
   // Tables that were never built leave nothing to convert with.
   if (CrToRed.size() != 256) return;
   const unsigned sourceBits = SourceSampleBits;

@@ -156,8 +156,8 @@ void InstallFileFormats() {
 
 void UninstallFileFormats() {
   if (!FormatRegistry) return;
-  for (TGraphicClass cls : {TPSDGraphic::ClassInfo(), TTargaGraphic::ClassInfo(), TTIFFGraphic::ClassInfo(),
-                            TPPMGraphic::ClassInfo()})
+  for (TGraphicClass cls :
+       {TPSDGraphic::ClassInfo(), TTargaGraphic::ClassInfo(), TTIFFGraphic::ClassInfo(), TPPMGraphic::ClassInfo()})
     FormatRegistry->RemoveFileFormat("", cls);
   FormatRegistry->RemoveFileFormat("rle", TBitmap::ClassInfo());
   FormatRegistry->RemoveFileFormat("dib", TBitmap::ClassInfo());

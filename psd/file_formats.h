@@ -24,8 +24,8 @@ struct TClassEntry {
 };
 
 struct TExtensionEntry {
-  std::string Extension;        // without the dot, letter case as registered
-  std::string Description;      // of this one extension; may be empty
+  std::string Extension;    // without the dot, letter case as registered
+  std::string Description;  // of this one extension; may be empty
   uint8_t FormatKinds = 0;
   TClassEntry* ClassEntry = nullptr;  // not owned
 };

@@ -40,23 +40,23 @@ class TImageFlags {
 };
 
 enum TCompressionKind : uint8_t {
-  ckUnknown = 0,  // a cleared record
-  ckNone = 1,     // raw samples
-  ckPackBits = 3, // PackBits rows with a table of byte counts
+  ckUnknown = 0,   // a cleared record
+  ckNone = 1,      // raw samples
+  ckPackBits = 3,  // PackBits rows with a table of byte counts
 };
 
 // What a reader learnt from a file header; copied by value.
 struct TImageProperties {
   TImageFlags Flags;
-  uint32_t Width = 0;          // in pixels
-  uint32_t Height = 0;         // in rows
+  uint32_t Width = 0;   // in pixels
+  uint32_t Height = 0;  // in rows
   TColorModel ColorModel = cmUnknown;
-  uint8_t SampleBits = 0;      // bits per sample
-  uint8_t SampleCount = 0;     // samples per pixel, at most 4
-  uint8_t PixelBits = 0;       // SampleCount x SampleBits, kept to 8 bits
+  uint8_t SampleBits = 0;   // bits per sample
+  uint8_t SampleCount = 0;  // samples per pixel, at most 4
+  uint8_t PixelBits = 0;    // SampleCount x SampleBits, kept to 8 bits
   TCompressionKind Compression = ckUnknown;
   Single Gamma = 0.0f;
-  uint8_t ChannelCount = 0;    // channels stored; may exceed SampleCount
+  uint8_t ChannelCount = 0;  // channels stored; may exceed SampleCount
 };
 
 class TJqGraexGraphic : public TBitmap {

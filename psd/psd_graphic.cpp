@@ -431,16 +431,16 @@ void TPSDGraphic::ReadGreyRows(TStream& stream, const uint16_t* byteCounts, uint
   }
 }
 
-void TPSDGraphic::ReadColourPlanes(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal,
-                                   uint32_t planes, size_t planeBytes) {
+void TPSDGraphic::ReadColourPlanes(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal, uint32_t planes,
+                                   size_t planeBytes) {
   if (DecodeWholeData)
     ReadWholeColourPlanes(stream, byteCounts, packedTotal, planes, planeBytes);
   else
     StreamColourPlanes(stream, byteCounts, packedTotal, planes, planeBytes);
 }
 
-void TPSDGraphic::StreamColourPlanes(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal,
-                                     uint32_t planes, size_t planeBytes) {
+void TPSDGraphic::StreamColourPlanes(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal, uint32_t planes,
+                                     size_t planeBytes) {
   Progress(TProgressStage::psStarting, 0, false, ProgressArea, "Loading data...");
   const int64_t dataStart = stream.Position();
   const uint64_t dataEnd = byteCounts ? packedTotal : uint64_t{planeBytes} * planes;

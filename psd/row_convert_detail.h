@@ -77,8 +77,7 @@ inline uint16_t AlphaSample(uint16_t value) {
 // targetStep bytes for every pixel, selected or not. With AllSelected the mask is
 // known to be 255 and is not tested.
 template <bool AllSelected, class Convert>
-inline void ForEachPixel(uint8_t* target, size_t targetStep, uint32_t count, uint8_t mask,
-                         Convert&& convert) {
+inline void ForEachPixel(uint8_t* target, size_t targetStep, uint32_t count, uint8_t mask, Convert&& convert) {
   if constexpr (AllSelected) {
     for (uint32_t i = 0; i < count; ++i, target += targetStep) convert(target);
   } else {

@@ -104,7 +104,8 @@ VANTRELL_FAST_TARGET void LoadSourceLanes(const uint8_t* const* rows, int64_t lo
 }
 
 // rows[r][t] := lanes[t * 16 + r] for t in [0, bytes) and r < rowCount.
-VANTRELL_FAST_TARGET void StoreOutputLanes(const uint8_t* lanes, int64_t bytes, uint8_t* const* rows, int32_t rowCount) {
+VANTRELL_FAST_TARGET void StoreOutputLanes(const uint8_t* lanes, int64_t bytes, uint8_t* const* rows,
+                                           int32_t rowCount) {
   for (int64_t t = 0; t < bytes; t += 16) {
     const __mmask16 mask = FirstLanes(bytes - t);
     __m512i z[4];
@@ -163,9 +164,12 @@ VANTRELL_FAST_TARGET inline void FilterOutputBytes64(const TPreparedLists& lists
   for (uint32_t k = 0; k < l.Count; ++k) {
     const uint8_t* src = column0 + taps[k].Index * workDistance;
     const __m512 v0 = _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src))));
-    const __m512 v1 = _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16))));
-    const __m512 v2 = _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 32))));
-    const __m512 v3 = _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 48))));
+    const __m512 v1 =
+        _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16))));
+    const __m512 v2 =
+        _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 32))));
+    const __m512 v3 =
+        _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 48))));
     if (WithExactSteps && exact[k]) {
       alignas(64) float bytes[4 * Lanes];
       _mm512_store_ps(bytes, v0);
@@ -223,8 +227,8 @@ VANTRELL_FAST_TARGET void FilterOutputRow(const TPreparedLists& lists, const TPr
 }  // namespace
 
 VANTRELL_FAST_TARGET void FilterRowsAvx512(const uint8_t* const* sourceRows, uint8_t* const* workRows, int32_t rows,
-                                         const TPreparedLists& lists, const std::vector<TColumnBlock>& blocks,
-                                         float* sourceLanes, uint8_t* outputLanes) {
+                                           const TPreparedLists& lists, const std::vector<TColumnBlock>& blocks,
+                                           float* sourceLanes, uint8_t* outputLanes) {
   for (const TColumnBlock& b : blocks) {
     if (b.High > b.Low) LoadSourceLanes(sourceRows, b.Low, b.High, sourceLanes);
     for (int32_t i = b.First; i < b.Last; ++i) {
@@ -249,8 +253,8 @@ VANTRELL_FAST_TARGET void FilterRowsAvx512(const uint8_t* const* sourceRows, uin
 }
 
 VANTRELL_FAST_TARGET void FilterColumnsAvx512(const uint8_t* work0, ptrdiff_t workDistance, uint8_t* target0,
-                                            ptrdiff_t targetDistance, int32_t firstColumn, int32_t endColumn,
-                                            const TPreparedLists& lists) {
+                                              ptrdiff_t targetDistance, int32_t firstColumn, int32_t endColumn,
+                                              const TPreparedLists& lists) {
   const int64_t begin = int64_t{3} * firstColumn, end = int64_t{3} * endColumn;
   const int32_t height = static_cast<int32_t>(lists.Lists.size());
   for (int32_t k = 0; k < height; ++k) {

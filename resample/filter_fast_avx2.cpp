@@ -84,8 +84,8 @@ VANTRELL_AVX2_TARGET inline __m256 Load8(const uint8_t* p, int64_t n) {
 
 // Truncated and clamped to 0 .. 255, as ClampChannel does for sums in range.
 VANTRELL_AVX2_TARGET inline __m128i ToWords(__m256 sum) {
-  const __m256i t = _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(sum), _mm256_setzero_si256()),
-                                     _mm256_set1_epi32(255));
+  const __m256i t =
+      _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(sum), _mm256_setzero_si256()), _mm256_set1_epi32(255));
   return _mm_packus_epi32(_mm256_castsi256_si128(t), _mm256_extracti128_si256(t, 1));
 }
 VANTRELL_AVX2_TARGET inline __m128i ToBytes(__m256 low, __m256 high) {
@@ -113,7 +113,8 @@ VANTRELL_AVX2_TARGET void LoadSourceLanes(const uint8_t* const* rows, int64_t lo
 }
 
 // rows[r][t] := lanes[t * 16 + r] for t in [0, bytes) and r < rowCount.
-VANTRELL_AVX2_TARGET void StoreOutputLanes(const uint8_t* lanes, int64_t bytes, uint8_t* const* rows, int32_t rowCount) {
+VANTRELL_AVX2_TARGET void StoreOutputLanes(const uint8_t* lanes, int64_t bytes, uint8_t* const* rows,
+                                           int32_t rowCount) {
   for (int64_t t = 0; t < bytes; t += 16) {
     const int64_t n = std::min<int64_t>(16, bytes - t);
     __m128i m[16];

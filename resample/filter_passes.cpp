@@ -40,9 +40,8 @@ std::atomic<TSimdTier>& ChosenTier() {
 TSimdTier ProcessorTier() {
   static const TSimdTier tier = [] {
     if (!__builtin_cpu_supports("fma")) return TSimdTier::Portable;
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
-        __builtin_cpu_supports("avx512vbmi"))
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+        __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vbmi"))
       return TSimdTier::Avx512;
     return __builtin_cpu_supports("avx2") ? TSimdTier::Avx2 : TSimdTier::Portable;
   }();
@@ -54,8 +53,9 @@ TSimdTier ChooseTier(TSimdTier processor, const char* forced) {
     const char* Text;
     TSimdTier Tier;
   };
-  static constexpr TName Names[] = {
-      {"avx512", TSimdTier::Avx512}, {"avx2", TSimdTier::Avx2}, {"portable", TSimdTier::Portable}};
+  static constexpr TName Names[] = {{"avx512", TSimdTier::Avx512},
+                                    {"avx2", TSimdTier::Avx2},
+                                    {"portable", TSimdTier::Portable}};
   if (forced)
     for (const TName& name : Names)
       if (std::strcmp(forced, name.Text) == 0) return std::min(name.Tier, processor);

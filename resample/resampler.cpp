@@ -54,8 +54,8 @@ void ResampleBitmap(TBitmap& Source, TBitmap& Target, int32_t NewWidth, int32_t 
   {
     const TPreparedLists lists = PrepareLists(BuildWeightLists(sourceWidth, width, Kernel, Support, Progress));
     const TBitmap& source = Source;
-    HorizontalPass(source.ScanLine(0), source.RowDistance(), sourceHeight, work.ScanLine(0), work.RowDistance(),
-                   lists, Progress);
+    HorizontalPass(source.ScanLine(0), source.RowDistance(), sourceHeight, work.ScanLine(0), work.RowDistance(), lists,
+                   Progress);
   }
   const TPreparedLists lists = PrepareLists(BuildWeightLists(sourceHeight, height, Kernel, Support, Progress));
   // Row distances from the bitmaps themselves, so that a single row works too;

@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-image-formats-plugins
   libjpeg62-turbo-dev libjpeg-turbo-progs
+  clang-format-14
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -153,9 +153,7 @@ void Draw(QPainter& p, TGlyph glyph, TLook look) {
       p.drawEllipse(QRectF(10, 10, 9, 9));
       break;
     }
-    case TGlyph::Browse:
-      Folder(p, look, true);
-      break;
+    case TGlyph::Browse: Folder(p, look, true); break;
     case TGlyph::Start: {
       p.setPen(QPen(green.darker(150), 1));
       p.setBrush(Shade(green, look, 1, 23));
@@ -178,9 +176,7 @@ void Draw(QPainter& p, TGlyph glyph, TLook look) {
       p.drawEllipse(QRectF(2.5, 2.5, 13, 13));
       break;
     }
-    case TGlyph::Remove:
-      Cross(p, look, QRectF(5, 5, 14, 14), 3);
-      break;
+    case TGlyph::Remove: Cross(p, look, QRectF(5, 5, 14, 14), 3); break;
   }
 }
 

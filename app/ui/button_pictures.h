@@ -9,10 +9,19 @@
 #include "platform/qt/image_button.h"
 
 enum class TGlyph {
-  List, Convert, Exit, Info,
-  AddFolder, AddFiles, DeleteSelected, ClearList,
-  Explore, Browse, Start,
-  Preview, Remove,
+  List,
+  Convert,
+  Exit,
+  Info,
+  AddFolder,
+  AddFiles,
+  DeleteSelected,
+  ClearList,
+  Explore,
+  Browse,
+  Start,
+  Preview,
+  Remove,
 };
 
 // The three pictures of a glyph at `size` x `size` logical pixels.

@@ -69,8 +69,7 @@ void DockFolderDialogFrame(const TFolderDialogFrame& frame, QSize client) {
   frame.tree->setGeometry(kStripWidth, middleTop, std::max(0, w - 2 * kStripWidth), middleHeight);
 }
 
-QPushButton* MakeFolderDialogButton(QWidget* parent, const QString& name, const QString& text, QPoint pos,
-                                    QSize size) {
+QPushButton* MakeFolderDialogButton(QWidget* parent, const QString& name, const QString& text, QPoint pos, QSize size) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(name);
   button->setAutoDefault(false);

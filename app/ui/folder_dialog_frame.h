@@ -30,8 +30,7 @@ TFolderDialogFrame BuildFolderDialogFrame(QDialog* dialog, const QString& name, 
                                           const QString& treeName, QPoint labelPos);
 // Docks the panels and the tree to the dialog's client area.
 void DockFolderDialogFrame(const TFolderDialogFrame& frame, QSize client);
-QPushButton* MakeFolderDialogButton(QWidget* parent, const QString& name, const QString& text, QPoint pos,
-                                    QSize size);
+QPushButton* MakeFolderDialogButton(QWidget* parent, const QString& name, const QString& text, QPoint pos, QSize size);
 // Centres the window's frame over its parent's frame (or the screen without a
 // parent), keeping the title bar on the screen, and marks the place as chosen
 // so that later showings keep wherever the window is then.

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-
 class QCheckBox;
 class QComboBox;
 class TOpenDialog;

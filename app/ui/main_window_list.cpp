@@ -109,8 +109,7 @@ void TFrUtama::btaddfolderClick() {
 
 void TFrUtama::AddFolderFiles(const std::string& path) {
   AddDir = path;
-  const std::vector<std::string> found =
-      ScanFolderForPsd(path, [this](const std::string& p) { return IsListed(p); });
+  const std::vector<std::string> found = ScanFolderForPsd(path, [this](const std::string& p) { return IsListed(p); });
   {
     TWaitCursor hourglass;
     pbaddproggress->show();

@@ -9,6 +9,8 @@
 #include <QSlider>
 #include <QTabWidget>
 
+#include "app/conversion_sizes.h"
+#include "app/output_naming.h"
 #include "app/ui/main_window.h"
 #include "app/ui/store_folder_dialog.h"
 #include "platform/qt/desktop_services.h"
@@ -20,21 +22,21 @@ void TFrUtama::UpdateResizeControls() {
     edperc->setEnabled(false);
     edmaimwd->setEnabled(false);
     edmaimht->setEnabled(false);
-    ResizeMode = 0;
+    ResizeMode = rmNone;
   }
   if (rbrzperc->isChecked()) {
     edperc->setEnabled(true);
     edmaimwd->setEnabled(false);
     edmaimht->setEnabled(false);
     if (step->currentIndex() == 1) edperc->setFocus();
-    ResizeMode = 1;
+    ResizeMode = rmPercentage;
   }
   if (rbrzpx->isChecked()) {
     edperc->setEnabled(false);
     edmaimwd->setEnabled(true);
     edmaimht->setEnabled(true);
     if (step->currentIndex() == 1) edmaimwd->setFocus();
-    ResizeMode = 2;
+    ResizeMode = rmPixels;
   }
 }
 
@@ -42,18 +44,18 @@ void TFrUtama::UpdateNamingControls() {
   if (rbnamedef->isChecked()) {
     edautopre->setEnabled(false);
     edautosuf->setEnabled(false);
-    NamingMode = 0;
+    NamingMode = NamingTranslatePath;
   }
   if (rbnameauto->isChecked()) {
     edautopre->setEnabled(true);
     edautosuf->setEnabled(true);
     if (step->currentIndex() == 1) edautopre->setFocus();
-    NamingMode = 1;
+    NamingMode = NamingAutonumber;
   }
   if (rbgroup->isChecked()) {
     edautopre->setEnabled(false);
     edautosuf->setEnabled(false);
-    NamingMode = 2;
+    NamingMode = NamingSubFolderByPath;
   }
 }
 

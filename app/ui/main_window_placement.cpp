@@ -22,6 +22,7 @@ void TFrUtama::SavePlacement() {
   QRect client = geometry();
   if ((minimized || maximized) && normalGeometry().isValid()) client = normalGeometry();
   const int32_t state = minimized ? WindowStateMinimized : maximized ? WindowStateMaximized : WindowStateNormal;
-  const TRect bounds = Rect(client.left(), client.top(), client.left() + client.width(), client.top() + client.height());
+  const TRect bounds =
+      Rect(client.left(), client.top(), client.left() + client.width(), client.top() + client.height());
   WriteStoredPlacement(PlacementToSave(bounds, state, minimized));
 }

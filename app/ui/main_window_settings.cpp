@@ -48,11 +48,17 @@ void TFrUtama::LoadSettings() {
   edmaimwd->SetText(Q(s.MaxWidth));
   edmaimht->SetText(Q(s.MaxHeight));
   // Checking a radio runs its rule; an unknown mode checks none.
-  if (QRadioButton* r = s.ResizeMode == 0 ? rbrzno : s.ResizeMode == 1 ? rbrzperc : s.ResizeMode == 2 ? rbrzpx : nullptr)
+  if (QRadioButton* r = s.ResizeMode == rmNone         ? rbrzno
+                        : s.ResizeMode == rmPercentage ? rbrzperc
+                        : s.ResizeMode == rmPixels     ? rbrzpx
+                                                       : nullptr)
     r->setChecked(true);
   edautopre->setText(Q(s.Prefix));
   edautosuf->setText(Q(s.Suffix));
-  if (QRadioButton* r = s.NamingMode == 0 ? rbnamedef : s.NamingMode == 1 ? rbnameauto : s.NamingMode == 2 ? rbgroup : nullptr)
+  if (QRadioButton* r = s.NamingMode == NamingTranslatePath     ? rbnamedef
+                        : s.NamingMode == NamingAutonumber      ? rbnameauto
+                        : s.NamingMode == NamingSubFolderByPath ? rbgroup
+                                                                : nullptr)
     r->setChecked(true);
   // The rules run also where the radio was checked already, so that the edits
   // match the radios at once rather than when the options page first shows.

@@ -27,8 +27,8 @@ QImage DrawnPicture(const TGraphic& graphic, int boxWidth, int boxHeight) {
   TRect r = PreviewDrawRect(graphic.Width(), graphic.Height(), boxWidth, boxHeight);
   const TBitmap picture = PreviewPicture(graphic, r.Width(), r.Height());
   if (picture.Width() == 0 || picture.Height() == 0) return {};
-  return QImage(picture.ScanLine(0), picture.Width(), picture.Height(),
-                static_cast<qsizetype>(picture.RowDistance()), QImage::Format_BGR888)
+  return QImage(picture.ScanLine(0), picture.Width(), picture.Height(), static_cast<qsizetype>(picture.RowDistance()),
+                QImage::Format_BGR888)
       .copy();
 }
 
@@ -57,7 +57,9 @@ void TPreviewPanel::paintEvent(QPaintEvent*) {
 
 TPreviewImage::TPreviewImage(QWidget* parent) : QWidget(parent) { setObjectName("imp"); }
 
-TRect TPreviewImage::DrawnRect() const { return PreviewDrawRect(picture_.Width(), picture_.Height(), width(), height()); }
+TRect TPreviewImage::DrawnRect() const {
+  return PreviewDrawRect(picture_.Width(), picture_.Height(), width(), height());
+}
 
 void TPreviewImage::PictureChanged() {
   drawn_ = picture_.Graphic() ? DrawnPicture(*picture_.Graphic(), width(), height()) : QImage();
@@ -76,9 +78,7 @@ void TPreviewImage::paintEvent(QPaintEvent*) {
   QPainter(this).drawImage(QPoint(r.Left, r.Top), drawn_);
 }
 
-void TPreviewImage::mousePressEvent(QMouseEvent* event) {
-  pressed_ = event->button() == Qt::LeftButton;
-}
+void TPreviewImage::mousePressEvent(QMouseEvent* event) { pressed_ = event->button() == Qt::LeftButton; }
 
 void TPreviewImage::mouseReleaseEvent(QMouseEvent* event) {
   bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
@@ -86,8 +86,7 @@ void TPreviewImage::mouseReleaseEvent(QMouseEvent* event) {
   if (click) emit Click();
 }
 
-Tprev::Tprev(QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Window | Qt::FramelessWindowHint), mainWindow_(mainWindow) {
+Tprev::Tprev(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window | Qt::FramelessWindowHint), mainWindow_(mainWindow) {
   setObjectName("prev");
   setWindowTitle("  Preview");
   setFixedSize(FormWidth, FormHeight);

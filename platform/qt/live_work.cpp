@@ -37,10 +37,8 @@ bool IsUserInputOrClose(QEvent::Type type) {
     case QEvent::TabletRelease:
     case QEvent::NativeGesture:
     case QEvent::Gesture:
-    case QEvent::Close:
-      return true;
-    default:
-      return false;
+    case QEvent::Close: return true;
+    default: return false;
   }
 }
 

@@ -81,9 +81,7 @@ class TShellTreeModel : public QAbstractProxyModel {
               emit dataChanged(mapFromSource(topLeft), mapFromSource(last), roles);
             });
     connect(files, &QAbstractItemModel::layoutAboutToBeChanged, this,
-            [this](const QList<QPersistentModelIndex>& parents, LayoutChangeHint hint) {
-              BeginLayout(parents, hint);
-            });
+            [this](const QList<QPersistentModelIndex>& parents, LayoutChangeHint hint) { BeginLayout(parents, hint); });
     connect(files, &QAbstractItemModel::layoutChanged, this,
             [this](const QList<QPersistentModelIndex>& parents, LayoutChangeHint hint) { EndLayout(parents, hint); });
     // The file-system model never moves rows; should it, a layout change covers it.
@@ -139,9 +137,7 @@ class TShellTreeModel : public QAbstractProxyModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     return !IsComputer(index) && QAbstractProxyModel::setData(index, value, role);
   }
-  QMap<int, QVariant> itemData(const QModelIndex& index) const override {
-    return QAbstractItemModel::itemData(index);
-  }
+  QMap<int, QVariant> itemData(const QModelIndex& index) const override { return QAbstractItemModel::itemData(index); }
   QModelIndex buddy(const QModelIndex& index) const override { return index; }
 
   QModelIndex mapToSource(const QModelIndex& proxy) const override {
@@ -339,9 +335,11 @@ QMenu* TJqShellTree::ContextMenuFor(const QModelIndex& index) {
       ->setObjectName("shellOpen");
   if (editable_ && (model_->flags(index) & Qt::ItemIsEditable)) {
     const QPersistentModelIndex target = index;
-    menu->addAction(tr("Re&name"), this, [this, target] {
-          if (target.isValid()) edit(target);
-        })->setObjectName("shellRename");
+    menu->addAction(tr("Re&name"), this,
+                    [this, target] {
+                      if (target.isValid()) edit(target);
+                    })
+        ->setObjectName("shellRename");
   }
   return menu;
 }

@@ -107,13 +107,12 @@ TEST_P(RowOutputTest, IsWhatCjpegWritesFromTheExpectedPixels) {
 
 INSTANTIATE_TEST_SUITE_P(
     ColourModes, RowOutputTest,
-    ::testing::Values(
-        RowCase{"rgb8_rle_33x17_im", {rmNone}, NamingTranslatePath, 90, {33, 17}},
-        RowCase{"grey8_rle_64x48_im", {rmPercentage, 50}, NamingAutonumber, 75, {32, 24}},
-        RowCase{"idx7_raw_33x17_im", {rmPixels, 75, 20, 20}, NamingSubFolderByPath, 60, {20, 10}},
-        RowCase{"cmyk8_rle_33x17_im", {rmPercentage, 100}, NamingTranslatePath, 100, {33, 17}},
-        RowCase{"bitmap1_rle_33x17_im", {rmPixels, 75, 100, 100}, NamingAutonumber, 85, {100, 51}},
-        RowCase{"rgba8_rle_64x48_im", {rmNone}, NamingSubFolderByPath, 90, {64, 48}}));
+    ::testing::Values(RowCase{"rgb8_rle_33x17_im", {rmNone}, NamingTranslatePath, 90, {33, 17}},
+                      RowCase{"grey8_rle_64x48_im", {rmPercentage, 50}, NamingAutonumber, 75, {32, 24}},
+                      RowCase{"idx7_raw_33x17_im", {rmPixels, 75, 20, 20}, NamingSubFolderByPath, 60, {20, 10}},
+                      RowCase{"cmyk8_rle_33x17_im", {rmPercentage, 100}, NamingTranslatePath, 100, {33, 17}},
+                      RowCase{"bitmap1_rle_33x17_im", {rmPixels, 75, 100, 100}, NamingAutonumber, 85, {100, 51}},
+                      RowCase{"rgba8_rle_64x48_im", {rmNone}, NamingSubFolderByPath, 90, {64, 48}}));
 
 TEST_F(ConversionTest, AnExtremeAspectRatioGivesOneRowNotAnEmptyFile) {
   // 300 x 2 at a maximum width of 10: the height follows as 2 x 10 div 300 = 0.
@@ -211,8 +210,8 @@ class OneProcessor {
 TEST_F(ConversionTest, OneProcessorOrSeveralWriteTheSameFile) {
   if (UsableProcessorCount() < 2) GTEST_SKIP() << "needs two processors";
   std::vector<std::string> sources;
-  for (const char* document : {"rgb8_rle_33x17_im", "cmyk8_rle_33x17_im", "rgba8_rle_64x48_im",
-                               "grey8_rle_64x48_im", "idx7_raw_33x17_im", "bitmap1_rle_33x17_im"})
+  for (const char* document : {"rgb8_rle_33x17_im", "cmyk8_rle_33x17_im", "rgba8_rle_64x48_im", "grey8_rle_64x48_im",
+                               "idx7_raw_33x17_im", "bitmap1_rle_33x17_im"})
     sources.push_back(Source(document));
   // Larger documents of 16 bits, whose rows the reader finishes one by one while
   // the encoder waits for them.
@@ -220,8 +219,8 @@ TEST_F(ConversionTest, OneProcessorOrSeveralWriteTheSameFile) {
     PsdDocument d = MakeDocument(static_cast<uint16_t>(mode), static_cast<uint16_t>(channels), 16, 300, 200, 1);
     Bytes bytes = d.Build();
     fs::path path = home.Root() / "src" / ("wide" + std::to_string(mode) + ".psd");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     sources.push_back(path.string());
   }
   for (const std::string& source : sources) {
@@ -262,8 +261,8 @@ TEST_F(ConversionTest, ADocumentOfNoAreaFailsItsRowAndWritesNothing) {
     } catch (const EInvalidGraphic& e) {
       EXPECT_EQ(e.Message(), "Cannot load image. Invalid or unexpected PSD or PDD image format.");
     }
-    EXPECT_EQ(ReadBytes(output), (std::vector<uint8_t>{'a', 'n', ' ', 'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ', 'o',
-                                                       'u', 't', 'p', 'u', 't'}));
+    EXPECT_EQ(ReadBytes(output), (std::vector<uint8_t>{'a', 'n', ' ', 'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ', 'o', 'u',
+                                                       't', 'p', 'u', 't'}));
     EXPECT_EQ(FolderEntries(store), std::vector<std::string>{"Image 1.jpg"});
   }
 }

@@ -66,7 +66,11 @@ const NamingCase kEdgeCases[] = {
     {"C:\\\xC3\x89t\xC3\xA9\\Caf\xC3\xA9.psd", "/C/\xC3\x89t\xC3\xA9/Caf\xC3\xA9.psd", 2, 0, 1, "Image", "", 1, 0,
      "c \xC3\x89t\xC3\xA9", "caf\xC3\xA9", ".jpg"},
     // The last four characters go whatever they are; a character is a whole code point.
-    {"C:\\x\\ab.p\xC3\xA9" "d", "/C/x/ab.p\xC3\xA9" "d", 0, 0, 1, "Image", "", 0, 0, "", "C x ab", ".jpg"},
+    {"C:\\x\\ab.p\xC3\xA9"
+     "d",
+     "/C/x/ab.p\xC3\xA9"
+     "d",
+     0, 0, 1, "Image", "", 0, 0, "", "C x ab", ".jpg"},
     {"C:\\x\\psd", "/C/x/psd", 0, 0, 1, "Image", "", 0, 0, "", "C x", ".jpg"},
     {"C:\\x\\abcd", "/C/x/abcd", 2, 0, 1, "Image", "", 0, 0, "C x", "", ".jpg"},
     {"a.psd", "a.psd", 2, 0, 1, "Image", "", 0, 0, "", "a", ".jpg"},
@@ -170,29 +174,28 @@ TEST_P(CheckOutputNameTest, RefusesExactlyTheNamesThatLeaveTheStoreFolder) {
     CheckOutputName(store, name, c.mode, form);
     ADD_FAILURE() << "not refused";
   } catch (const EFCreateError& e) {
-    EXPECT_EQ(e.Message(), "Cannot create file \"" + OutputFilePath(store, name, c.mode, form) + "\". " +
-                               OutsideStoreFolderReason);
+    EXPECT_EQ(e.Message(),
+              "Cannot create file \"" + OutputFilePath(store, name, c.mode, form) + "\". " + OutsideStoreFolderReason);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, CheckOutputNameTest,
-    ::testing::Values(
-        OutsideCase{"prefix ../escaped", false, 1, "", "../escaped 1", true},
-        OutsideCase{"prefix with a folder", false, 1, "", "sub/Image 1", true},
-        OutsideCase{"suffix with a separator", false, 1, "", "Image 1 /tmp/x", true},
-        OutsideCase{"dots alone stay a plain name with the extension", false, 1, "", "..", false},
-        OutsideCase{"dots inside a name", false, 1, "", "a..b 1", false},
-        OutsideCase{"a backslash is a plain character here", false, 1, "", "a\\b 1", false},
-        OutsideCase{"a colon is a plain character here", false, 0, "", "a:b", false},
-        OutsideCase{"backslash on Windows", true, 1, "", "..\\x 1", true},
-        OutsideCase{"slash on Windows", true, 1, "", "../x 1", true},
-        OutsideCase{"drive on Windows", true, 1, "", "D:x 1", true},
-        OutsideCase{"sub-folder from a path ending in ..", false, 2, "..", "a", true},
-        OutsideCase{"sub-folder from a path ending in .", false, 2, ".", "a", true},
-        OutsideCase{"sub-folder of a file in the root: the store folder", false, 2, "", "a", false},
-        OutsideCase{"a plain sub-folder", false, 2, "home u ..", "a", false},
-        OutsideCase{"the sub-folder counts in mode 2 only", false, 1, "..", "Image 1", false}),
+    ::testing::Values(OutsideCase{"prefix ../escaped", false, 1, "", "../escaped 1", true},
+                      OutsideCase{"prefix with a folder", false, 1, "", "sub/Image 1", true},
+                      OutsideCase{"suffix with a separator", false, 1, "", "Image 1 /tmp/x", true},
+                      OutsideCase{"dots alone stay a plain name with the extension", false, 1, "", "..", false},
+                      OutsideCase{"dots inside a name", false, 1, "", "a..b 1", false},
+                      OutsideCase{"a backslash is a plain character here", false, 1, "", "a\\b 1", false},
+                      OutsideCase{"a colon is a plain character here", false, 0, "", "a:b", false},
+                      OutsideCase{"backslash on Windows", true, 1, "", "..\\x 1", true},
+                      OutsideCase{"slash on Windows", true, 1, "", "../x 1", true},
+                      OutsideCase{"drive on Windows", true, 1, "", "D:x 1", true},
+                      OutsideCase{"sub-folder from a path ending in ..", false, 2, "..", "a", true},
+                      OutsideCase{"sub-folder from a path ending in .", false, 2, ".", "a", true},
+                      OutsideCase{"sub-folder of a file in the root: the store folder", false, 2, "", "a", false},
+                      OutsideCase{"a plain sub-folder", false, 2, "home u ..", "a", false},
+                      OutsideCase{"the sub-folder counts in mode 2 only", false, 1, "..", "Image 1", false}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(CheckOutputName, ANulThatWouldCutTheNameShortIsRefused) {

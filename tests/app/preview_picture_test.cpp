@@ -32,8 +32,16 @@ std::vector<Bgr> Pixels(const TBitmap& b) {
 TEST(PreviewPictureTest, AReductionAveragesTheSourcePixelsOfEachTargetPixelRounded) {
   // 5 x 2 to 2 x 1: the first target pixel takes columns 0 and 1, the second 2 to 4.
   TBitmap source = Picture24(5, 2,
-                             {{10, 0, 7}, {11, 50, 7}, {100, 100, 7}, {101, 150, 7}, {102, 200, 7},
-                              {20, 0, 7}, {21, 50, 7}, {200, 100, 7}, {201, 150, 7}, {205, 200, 7}});
+                             {{10, 0, 7},
+                              {11, 50, 7},
+                              {100, 100, 7},
+                              {101, 150, 7},
+                              {102, 200, 7},
+                              {20, 0, 7},
+                              {21, 50, 7},
+                              {200, 100, 7},
+                              {201, 150, 7},
+                              {205, 200, 7}});
   TBitmap reduced = PreviewPicture(source, 2, 1);
   ASSERT_EQ(reduced.PixelFormat(), pd24Bit);
   // Blue: 62 / 4 = 15.5 and 909 / 6 = 151.5 both round up.
@@ -65,7 +73,8 @@ TEST(PreviewPictureTest, EveryDepthGivesWhatItsTwentyFourBitDrawingGives) {
     source.SetSize(w, h);
     // Distinct rows and columns, so that a row read from the wrong place shows.
     for (int32_t y = 0; y < h; ++y)
-      for (size_t i = 0; i < BytesPerScanLine(w, depth); ++i) source.ScanLine(y)[i] = static_cast<uint8_t>(y * 37 + i * 11);
+      for (size_t i = 0; i < BytesPerScanLine(w, depth); ++i)
+        source.ScanLine(y)[i] = static_cast<uint8_t>(y * 37 + i * 11);
     TBitmap plain;
     plain.SetPixelFormat(pd24Bit);
     plain.SetSize(w, h);

@@ -63,4 +63,22 @@ TEST_F(SettingsFolderTest, AMissingApplicationDataFolderIsNotCreated) {
   EXPECT_THROW(WriteInitEntry(dir), EIniFileException);
 }
 
+TEST_F(SettingsFolderTest, AMissingApplicationDataFolderIsCreatedForItsOwnerOnly) {
+  const fs::path appData = home_.Root() / "new" / "config";
+  ScopedEnv config("XDG_CONFIG_HOME", appData.string());
+  CreateApplicationDataFolder();
+  ASSERT_TRUE(fs::is_directory(appData));
+  EXPECT_EQ(fs::status(appData).permissions() & fs::perms::all, fs::perms::owner_all);
+  const std::string dir = PrepareSettingsDir();
+  WriteInitEntry(dir);
+  EXPECT_EQ(ReadFile(appData / "Tessaloom" / "Freeware" / "Vantrell 1.51" / "options.ini"), "[Init]\nVal=TRUE\n");
+}
+
+TEST_F(SettingsFolderTest, AnExistingApplicationDataFolderKeepsItsRights) {
+  const fs::perms shared = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
+  fs::permissions(home_.ConfigDir(), shared);
+  CreateApplicationDataFolder();
+  EXPECT_EQ(fs::status(home_.ConfigDir()).permissions() & fs::perms::all, shared);
+}
+
 }  // namespace

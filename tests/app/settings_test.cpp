@@ -27,7 +27,6 @@ static std::ostream& operator<<(std::ostream& os, const TSettings& s) {
 
 namespace {
 
-
 class SettingsFileTest : public ::testing::Test {
  protected:
   fs::path File() const { return home_.Root() / "options.ini"; }
@@ -241,22 +240,20 @@ TEST(SettingsOrder, LoadReadsInTheFormsOrder) {
   ini.values = {{"RezOpt.Mode", "1"}, {"NamingOpt.Mode", "1"}};
   TSettings s;
   LoadSettings(ini, s);
-  EXPECT_EQ(ini.calls, (std::vector<std::string>{
-                           "read InitDir.Open", "read InitDir.Add", "read InitDir.Store",
-                           "read RezOpt.Mode", "int RezOpt.Mode", "int RezOpt.Mode", "read RezOpt.Perc",
-                           "int RezOpt.Mode",
-                           "read NamingOpt.Mode", "int NamingOpt.Mode", "int NamingOpt.Mode",
-                           "read NamingOpt.Autpref", "read NamingOpt.Autsuff", "int NamingOpt.Mode",
-                           "int NamingOpt.CaseOpt", "int NamingOpt.SpaceOpt", "int Savejpg.Qlt"}));
+  EXPECT_EQ(ini.calls,
+            (std::vector<std::string>{"read InitDir.Open", "read InitDir.Add", "read InitDir.Store", "read RezOpt.Mode",
+                                      "int RezOpt.Mode", "int RezOpt.Mode", "read RezOpt.Perc", "int RezOpt.Mode",
+                                      "read NamingOpt.Mode", "int NamingOpt.Mode", "int NamingOpt.Mode",
+                                      "read NamingOpt.Autpref", "read NamingOpt.Autsuff", "int NamingOpt.Mode",
+                                      "int NamingOpt.CaseOpt", "int NamingOpt.SpaceOpt", "int Savejpg.Qlt"}));
   ini.calls.clear();
   ini.values = {{"RezOpt.Mode", "2"}, {"NamingOpt.Mode", ""}};
   LoadSettings(ini, s);
-  EXPECT_EQ(ini.calls, (std::vector<std::string>{
-                           "read InitDir.Open", "read InitDir.Add", "read InitDir.Store",
-                           "read RezOpt.Mode", "int RezOpt.Mode", "int RezOpt.Mode", "int RezOpt.Mode",
-                           "read RezOpt.Pxwd", "read RezOpt.Pxht",
-                           "read NamingOpt.Mode",
-                           "int NamingOpt.CaseOpt", "int NamingOpt.SpaceOpt", "int Savejpg.Qlt"}));
+  EXPECT_EQ(ini.calls,
+            (std::vector<std::string>{"read InitDir.Open", "read InitDir.Add", "read InitDir.Store", "read RezOpt.Mode",
+                                      "int RezOpt.Mode", "int RezOpt.Mode", "int RezOpt.Mode", "read RezOpt.Pxwd",
+                                      "read RezOpt.Pxht", "read NamingOpt.Mode", "int NamingOpt.CaseOpt",
+                                      "int NamingOpt.SpaceOpt", "int Savejpg.Qlt"}));
 }
 
 TEST(SettingsOrder, SaveWritesInTheFormsOrderAndStopsAtAFailure) {
@@ -264,12 +261,12 @@ TEST(SettingsOrder, SaveWritesInTheFormsOrderAndStopsAtAFailure) {
   TSettings s;
   s.StoreDir = "/out";
   SaveSettings(ini, s);
-  EXPECT_EQ(ini.calls, (std::vector<std::string>{
-                           "write InitDir.Add=", "write InitDir.Store=/out", "write InitDir.Open=",
-                           "write RezOpt.Perc=75", "write RezOpt.Pxwd=1024", "write RezOpt.Pxht=768",
-                           "write RezOpt.Mode=0", "write NamingOpt.Mode=0", "write NamingOpt.Autpref=Image",
-                           "write NamingOpt.Autsuff=", "write NamingOpt.CaseOpt=0", "write NamingOpt.SpaceOpt=0",
-                           "write Savejpg.Qlt=90"}));
+  EXPECT_EQ(ini.calls,
+            (std::vector<std::string>{"write InitDir.Add=", "write InitDir.Store=/out", "write InitDir.Open=",
+                                      "write RezOpt.Perc=75", "write RezOpt.Pxwd=1024", "write RezOpt.Pxht=768",
+                                      "write RezOpt.Mode=0", "write NamingOpt.Mode=0", "write NamingOpt.Autpref=Image",
+                                      "write NamingOpt.Autsuff=", "write NamingOpt.CaseOpt=0",
+                                      "write NamingOpt.SpaceOpt=0", "write Savejpg.Qlt=90"}));
   RecordingIni failing;
   failing.failAt = "RezOpt.Mode";
   EXPECT_THROW(SaveSettings(failing, s), EIniFileException);

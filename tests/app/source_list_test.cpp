@@ -13,10 +13,9 @@ TEST(SourceList, PsdExtensionIsTestedOnTheNameLowerCased) {
     bool psd;
   };
   const Case cases[] = {
-      {"/a/A.PSD", true},       {"/a/b.psd", true},     {"/a/b.Psd", true},
-      {"/a/a.psd.txt", false},  {"/a/psd", false},      {"/a.psd/b", false},
-      {"/a/x.psd", true},       {".psd", true},         {"/a/b.psdx", false},
-      {"/a/b", false},          {"", false},
+      {"/a/A.PSD", true},   {"/a/b.psd", true},  {"/a/b.Psd", true}, {"/a/a.psd.txt", false},
+      {"/a/psd", false},    {"/a.psd/b", false}, {"/a/x.psd", true}, {".psd", true},
+      {"/a/b.psdx", false}, {"/a/b", false},     {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(HasPsdExtension(c.name), c.psd) << c.name;
 }

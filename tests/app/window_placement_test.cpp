@@ -63,14 +63,14 @@ TEST_P(RestoreTest, OnlyExistingValuesReplaceTheCurrentOnes) {
   EXPECT_EQ(RestoredPlacement(start_, ReadStoredPlacement()), GetParam().expected) << GetParam().stored;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StoredValues, RestoreTest,
-    ::testing::Values(RestoreCase{"", {198, 163, 653, 492, 0}},
-                      RestoreCase{"[Values]\nWidth=900\n", {198, 163, 900, 492, 0}},
-                      RestoreCase{"[Values]\nState=1\nLeft=5\n", {5, 163, 653, 492, 0}},
-                      RestoreCase{"[Values]\nTop=abc\nHeight=-20\n", {198, 163, 653, -20, 0}},
-                      RestoreCase{"[Values]\nLeft=30000\nTop=-30000\n", {30000, -30000, 653, 492, 0}},
-                      RestoreCase{"[Other]\nLeft=1\n", {198, 163, 653, 492, 0}}));
+INSTANTIATE_TEST_SUITE_P(StoredValues, RestoreTest,
+                         ::testing::Values(RestoreCase{"", {198, 163, 653, 492, 0}},
+                                           RestoreCase{"[Values]\nWidth=900\n", {198, 163, 900, 492, 0}},
+                                           RestoreCase{"[Values]\nState=1\nLeft=5\n", {5, 163, 653, 492, 0}},
+                                           RestoreCase{"[Values]\nTop=abc\nHeight=-20\n", {198, 163, 653, -20, 0}},
+                                           RestoreCase{"[Values]\nLeft=30000\nTop=-30000\n",
+                                                       {30000, -30000, 653, 492, 0}},
+                                           RestoreCase{"[Other]\nLeft=1\n", {198, 163, 653, 492, 0}}));
 
 TEST(WindowPlacementRules, NormalBoundsAreLeftTopRightBottom) {
   EXPECT_EQ(NormalBounds({10, 20, 300, 200, 0}), Rect(10, 20, 310, 220));

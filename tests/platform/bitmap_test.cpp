@@ -21,7 +21,11 @@ void Fill24(TBitmap& b, int w, int h) {
 }  // namespace
 
 TEST(Bitmap, RowsArePaddedToFourBytesAFixedDistanceApart) {
-  struct Case { int width; TPixelDepth depth; size_t bytes; };
+  struct Case {
+    int width;
+    TPixelDepth depth;
+    size_t bytes;
+  };
   const Case cases[] = {{1, pd24Bit, 4}, {5, pd24Bit, 16}, {3, pd32Bit, 12}, {9, pd1Bit, 4},
                         {33, pd1Bit, 8}, {9, pd4Bit, 8},   {5, pd8Bit, 8},   {3, pd15Bit, 8}};
   for (const Case& c : cases) {

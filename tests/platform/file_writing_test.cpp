@@ -117,12 +117,8 @@ TEST_F(FileReplacementTest, NamesThatCannotBeCreatedFailBeforeAnythingIsWritten)
   const Names before = FolderEntries(folder_);
 
   const std::vector<std::pair<std::string, int>> cases = {
-      {Path("no folder/doc.jpg"), ENOENT},
-      {Path("folder.jpg"), EISDIR},
-      {Path("file/doc.jpg"), ENOTDIR},
-      {Path("locked"), EWOULDBLOCK},
-      {Path(), EWOULDBLOCK},
-      {"", ENOENT},
+      {Path("no folder/doc.jpg"), ENOENT}, {Path("folder.jpg"), EISDIR}, {Path("file/doc.jpg"), ENOTDIR},
+      {Path("locked"), EWOULDBLOCK},       {Path(), EWOULDBLOCK},        {"", ENOENT},
   };
   for (const auto& [path, error] : cases) {
     TFileReplacement file(path);

@@ -85,21 +85,20 @@ TEST_P(PlatformReaders, DecodeTheFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, PlatformReaders,
-    testing::Values(ReaderCase{"src.bmp", Make<TBitmap>(), Source, 0},
-                    ReaderCase{"src.rle", Make<TBitmap>(), Source, 0},
-                    ReaderCase{"src.ico", Make<TIcon>(), Source, 0},
-                    ReaderCase{"src.jpg", Make<TJPEGImage>(), Source, 40},
-                    ReaderCase{"src.png", Make<TPNGGraphic>(), Source, 0},
-                    ReaderCase{"src.png", Make<TJQPNGObj>(), Source, 0},
-                    ReaderCase{"src.gif", Make<TGIFImage>(), Source, 0},
-                    ReaderCase{"bottom_up.tga", Make<TTargaGraphic>(), BottomUp, 0},
-                    ReaderCase{"src.tiff", Make<TTIFFGraphic>(), Source, 0},
-                    ReaderCase{"bw.fax", Make<TTIFFGraphic>(), Fax, 0},
-                    ReaderCase{"src.ppm", Make<TPPMGraphic>(), Source, 0},
-                    ReaderCase{"src.pgm", Make<TPPMGraphic>(), Grey, 0},
-                    ReaderCase{"bw.pbm", Make<TPPMGraphic>(), BlackAndWhite, 0}));
+INSTANTIATE_TEST_SUITE_P(Files, PlatformReaders,
+                         testing::Values(ReaderCase{"src.bmp", Make<TBitmap>(), Source, 0},
+                                         ReaderCase{"src.rle", Make<TBitmap>(), Source, 0},
+                                         ReaderCase{"src.ico", Make<TIcon>(), Source, 0},
+                                         ReaderCase{"src.jpg", Make<TJPEGImage>(), Source, 40},
+                                         ReaderCase{"src.png", Make<TPNGGraphic>(), Source, 0},
+                                         ReaderCase{"src.png", Make<TJQPNGObj>(), Source, 0},
+                                         ReaderCase{"src.gif", Make<TGIFImage>(), Source, 0},
+                                         ReaderCase{"bottom_up.tga", Make<TTargaGraphic>(), BottomUp, 0},
+                                         ReaderCase{"src.tiff", Make<TTIFFGraphic>(), Source, 0},
+                                         ReaderCase{"bw.fax", Make<TTIFFGraphic>(), Fax, 0},
+                                         ReaderCase{"src.ppm", Make<TPPMGraphic>(), Source, 0},
+                                         ReaderCase{"src.pgm", Make<TPPMGraphic>(), Grey, 0},
+                                         ReaderCase{"bw.pbm", Make<TPPMGraphic>(), BlackAndWhite, 0}));
 
 TEST(PlatformReaders, RefuseOtherFormats) {
   TFileStream stream(std::string(VANTRELL_TEST_DATA) + "/platform/src.png", fmOpenRead);
@@ -117,8 +116,8 @@ TEST(PlatformReaders, OwnRegistrationsInTheirOrder) {
   EXPECT_EQ(extensions, (std::vector<std::string>{"ico", "bmp", "png", "jpeg", "jpg", "gif"}));
   EXPECT_EQ(FindPictureClass("GIF"), TGIFImage::ClassInfo());
   EXPECT_EQ(FindPictureClass("png"), TJQPNGObj::ClassInfo());
-  for (TGraphicClass cls : {TIcon::ClassInfo(), TBitmap::ClassInfo(), TJQPNGObj::ClassInfo(),
-                            TJPEGImage::ClassInfo(), TGIFImage::ClassInfo()})
+  for (TGraphicClass cls : {TIcon::ClassInfo(), TBitmap::ClassInfo(), TJQPNGObj::ClassInfo(), TJPEGImage::ClassInfo(),
+                            TGIFImage::ClassInfo()})
     UnregisterPictureClass(cls);
   EXPECT_EQ(RegisteredPictureFormats().size(), before);
 }

@@ -22,9 +22,7 @@ class IniFileTest : public ::testing::Test {
  protected:
   std::string Path() const { return (home_.Root() / "options.ini").string(); }
 
-  void Put(const std::string& text) const {
-    std::ofstream(Path(), std::ios::binary) << text;
-  }
+  void Put(const std::string& text) const { std::ofstream(Path(), std::ios::binary) << text; }
   std::string Content() const { return ReadFile(Path()); }
   // Files in the folder other than options.ini: leftovers of a write.
   int StrayFiles() const {
@@ -105,10 +103,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, IniIntegerTest,
                                            IntegerCase{"007", 7}, IntegerCase{" 5 ", 5}, IntegerCase{"$1F", 31},
                                            IntegerCase{"0x1f", 31}, IntegerCase{"0X10", 16},
                                            IntegerCase{"$FFFFFFFF", -1}, IntegerCase{"-$10", -16},
-                                           IntegerCase{"2147483647", 2147483647},
-                                           IntegerCase{"-2147483648", INT32_MIN}, IntegerCase{"2147483648", -99},
-                                           IntegerCase{"$100000000", -99}, IntegerCase{"", -99},
-                                           IntegerCase{"abc", -99}, IntegerCase{"12abc", -99},
+                                           IntegerCase{"2147483647", 2147483647}, IntegerCase{"-2147483648", INT32_MIN},
+                                           IntegerCase{"2147483648", -99}, IntegerCase{"$100000000", -99},
+                                           IntegerCase{"", -99}, IntegerCase{"abc", -99}, IntegerCase{"12abc", -99},
                                            IntegerCase{"1.5", -99}, IntegerCase{"$", -99}, IntegerCase{"0x", -99},
                                            IntegerCase{"-", -99}, IntegerCase{"1 2", -99}));
 

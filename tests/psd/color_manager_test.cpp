@@ -75,14 +75,30 @@ std::ostream& operator<<(std::ostream& os, const SetterCase& c) { return os << c
 const std::vector<uint8_t> kEveryDepth{1, 2, 3, 4, 5, 7, 8, 12, 15, 16};
 
 const std::vector<SetterCase> kSetterCases = {
-    {"SourceSampleBits", &TColorManager::SetSourceSampleBits, &TColorManager::GetSourceSampleBits, kEveryDepth,
-     {0, 17, 255}, kInvalidDepth},
-    {"TargetSampleBits", &TColorManager::SetTargetSampleBits, &TColorManager::GetTargetSampleBits, kEveryDepth,
-     {0, 17, 255}, kInvalidDepth},
-    {"SourceSampleCount", &TColorManager::SetSourceSampleCount, &TColorManager::GetSourceSampleCount,
-     {1, 2, 4}, {0, 5, 255}, kInvalidCount},
-    {"TargetSampleCount", &TColorManager::SetTargetSampleCount, &TColorManager::GetTargetSampleCount,
-     {1, 2, 4}, {0, 5, 255}, kInvalidCount},
+    {"SourceSampleBits",
+     &TColorManager::SetSourceSampleBits,
+     &TColorManager::GetSourceSampleBits,
+     kEveryDepth,
+     {0, 17, 255},
+     kInvalidDepth},
+    {"TargetSampleBits",
+     &TColorManager::SetTargetSampleBits,
+     &TColorManager::GetTargetSampleBits,
+     kEveryDepth,
+     {0, 17, 255},
+     kInvalidDepth},
+    {"SourceSampleCount",
+     &TColorManager::SetSourceSampleCount,
+     &TColorManager::GetSourceSampleCount,
+     {1, 2, 4},
+     {0, 5, 255},
+     kInvalidCount},
+    {"TargetSampleCount",
+     &TColorManager::SetTargetSampleCount,
+     &TColorManager::GetTargetSampleCount,
+     {1, 2, 4},
+     {0, 5, 255},
+     kInvalidCount},
 };
 
 class Setter : public testing::TestWithParam<SetterCase> {};
@@ -271,10 +287,10 @@ std::ostream& operator<<(std::ostream& os, const DepthCase& c) {
 }
 
 const std::vector<DepthCase> kDepthCases = {
-    {1, 1, pd1Bit},    {1, 2, pd4Bit},    {1, 4, pd4Bit},    {1, 5, pdCustom}, {1, 7, pdCustom},
-    {1, 8, pd8Bit},    {1, 16, pd8Bit},   {2, 1, pdCustom},  {2, 8, pdCustom}, {2, 16, pdCustom},
-    {3, 1, pd15Bit},   {3, 5, pd15Bit},   {3, 6, pd24Bit},   {3, 8, pd24Bit},  {3, 16, pd24Bit},
-    {4, 1, pdCustom},  {4, 7, pdCustom},  {4, 8, pd32Bit},   {4, 16, pd32Bit},
+    {1, 1, pd1Bit},   {1, 2, pd4Bit},   {1, 4, pd4Bit},   {1, 5, pdCustom}, {1, 7, pdCustom},
+    {1, 8, pd8Bit},   {1, 16, pd8Bit},  {2, 1, pdCustom}, {2, 8, pdCustom}, {2, 16, pdCustom},
+    {3, 1, pd15Bit},  {3, 5, pd15Bit},  {3, 6, pd24Bit},  {3, 8, pd24Bit},  {3, 16, pd24Bit},
+    {4, 1, pdCustom}, {4, 7, pdCustom}, {4, 8, pd32Bit},  {4, 16, pd32Bit},
 };
 
 class PixelFormat : public testing::TestWithParam<DepthCase> {};
@@ -389,8 +405,7 @@ TEST(SampleConverters, NarrowingAndSwapping) {
   EXPECT_EQ(cm.SampleGamma8(128), 186);
   EXPECT_EQ(cm.SampleScaleGamma16To8(128 * 257 + 256), 186);
   EXPECT_EQ(cm.SampleSwapScaleGamma16To8(0x0080), cm.GetGammaLookup()[0x8000 / 257]);
-  for (uint32_t v = 0; v <= 0xFFFF; ++v)
-    ASSERT_EQ(cm.SampleScale16To8(static_cast<uint16_t>(v)), v * 255 / 65535) << v;
+  for (uint32_t v = 0; v <= 0xFFFF; ++v) ASSERT_EQ(cm.SampleScale16To8(static_cast<uint16_t>(v)), v * 255 / 65535) << v;
 }
 
 TEST(SampleConverters, SaturateToByteAndMulDivWord) {

@@ -28,8 +28,8 @@ class FileFormats : public testing::Test {
   void SetUp() override { before_ = RegisteredPictureFormats().size(); }
   void TearDown() override {
     UninstallFileFormats();
-    for (TGraphicClass cls : {TJQPNGObj::ClassInfo(), TGIFImage::ClassInfo(), TIcon::ClassInfo(),
-                              TBitmap::ClassInfo(), TJPEGImage::ClassInfo()})
+    for (TGraphicClass cls : {TJQPNGObj::ClassInfo(), TGIFImage::ClassInfo(), TIcon::ClassInfo(), TBitmap::ClassInfo(),
+                              TJPEGImage::ClassInfo()})
       UnregisterPictureClass(cls);
     EXPECT_EQ(RegisteredPictureFormats().size(), before_);
   }
@@ -70,10 +70,10 @@ TEST_F(FileFormats, InstallationOrderAndDescriptions) {
   ASSERT_NE(FormatRegistry, nullptr);
   std::vector<TGraphicClass> classes;
   for (const auto& e : FormatRegistry->ClassList()) classes.push_back(e->GraphicClass);
-  EXPECT_EQ(classes, (std::vector<TGraphicClass>{TBitmap::ClassInfo(), TIcon::ClassInfo(), TJPEGImage::ClassInfo(),
-                                                 TTargaGraphic::ClassInfo(), TTIFFGraphic::ClassInfo(),
-                                                 TPSDGraphic::ClassInfo(), TPPMGraphic::ClassInfo(),
-                                                 TPNGGraphic::ClassInfo()}));
+  EXPECT_EQ(classes,
+            (std::vector<TGraphicClass>{TBitmap::ClassInfo(), TIcon::ClassInfo(), TJPEGImage::ClassInfo(),
+                                        TTargaGraphic::ClassInfo(), TTIFFGraphic::ClassInfo(), TPSDGraphic::ClassInfo(),
+                                        TPPMGraphic::ClassInfo(), TPNGGraphic::ClassInfo()}));
   EXPECT_EQ(FormatRegistry->IndexOfGraphicClass(TJqGraexGraphic::ClassInfo()), -1);
   EXPECT_EQ(DescriptionOf("psd"), "Photoshop images");
   EXPECT_EQ(DescriptionOf("pdd"), "Photoshop images");
@@ -135,8 +135,8 @@ TEST_F(FileFormats, ReplaceMovesTheExtension) {
   EXPECT_EQ(pdd.FormatKinds, fkLayered | fkRaster);
   EXPECT_EQ(FindPictureClass("pdd"), TBitmap::ClassInfo());
   EXPECT_EQ(DescriptionOf("pdd"), "Replaced");
-  const auto& psdClass = *FormatRegistry->ClassList()[static_cast<size_t>(
-      FormatRegistry->IndexOfGraphicClass(TPSDGraphic::ClassInfo()))];
+  const auto& psdClass =
+      *FormatRegistry->ClassList()[static_cast<size_t>(FormatRegistry->IndexOfGraphicClass(TPSDGraphic::ClassInfo()))];
   EXPECT_EQ(psdClass.ExtensionCount, 1);
   // Moving the last extension of a class drops its entry, not its loader registration.
   FormatRegistry->AddFileFormat("psd", "", "", fkRaster, true, TBitmap::ClassInfo());

@@ -93,8 +93,9 @@ TEST(PsdFuzzRegressions, TheTargetsPathGivesTheReadersMessages) {
 TEST(PsdFuzzCorpus, StreamedAndOneCallDecodingAgree) {
   size_t files = 0;
   for (const char* folder : {"psd", "regressions"}) {
-    if (!std::filesystem::is_directory(Corpus / folder)) continue;
-    for (const auto& entry : std::filesystem::directory_iterator(Corpus / folder)) {
+    const std::filesystem::path dir = corpus.parent_path() / folder;
+    if (!std::filesystem::is_directory(dir)) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
       if (!entry.is_regular_file()) continue;
       std::vector<uint8_t> bytes = ReadBytes(entry.path());
       EXPECT_EQ(decodepaths::Compare(bytes.data(), bytes.size()), "") << entry.path();

@@ -77,8 +77,8 @@ TEST(GraexGraphic, AcceptsFileAsksTheObjectsClass) {
   auto path = std::filesystem::temp_directory_path() / "vantrell-accepts-file.psd";
   {
     Bytes doc = MakeDocument(3, 3, 8, 1, 1).Build();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(doc.data()),
-                                                 static_cast<std::streamsize>(doc.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(doc.data()), static_cast<std::streamsize>(doc.size()));
   }
   EXPECT_TRUE(TPSDGraphic().AcceptsFile(path.string()));
   EXPECT_FALSE(TJqGraexGraphic().AcceptsFile(path.string()));

@@ -39,28 +39,28 @@ TEST_P(PackbitsUnpack, WritesOnlyWhatTheDataGives) {
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, PackbitsUnpack,
-    testing::Values(
-        UnpackCase{"literal", {0x02, 0x41, 0x42, 0x43}, 4, 3, {0x41, 0x42, 0x43}},
-        UnpackCase{"repeat", {0xFE, 0x41}, 2, 3, {0x41, 0x41, 0x41}},
-        UnpackCase{"noop_header", {0x80, 0x01, 0x41, 0x42}, 4, 2, {0x41, 0x42}},
-        UnpackCase{"repeat_cut_by_target", {0xFD, 0x41, 0x00, 0x99}, 4, 2, {0x41, 0x41}},
-        UnpackCase{"literal_cut_by_source", {0x05, 0x41, 0x42}, 3, 10, {0x41, 0x42}},
-        UnpackCase{"repeat_without_value", {0x00, 0x41, 0xFE}, 3, 10, {0x41}},
-        UnpackCase{"literal_cut_by_target", {0x03, 1, 2, 3, 4, 0xFE, 9}, 7, 2, {1, 2}},
-        UnpackCase{"longest_runs", [] {
-                     Bytes b{0x81, 7, 0x7F};
-                     for (int i = 0; i < 128; ++i) b.push_back(static_cast<uint8_t>(i));
-                     return b;
-                   }(),
-                   2 + 1 + 128, 256,
-                   [] {
-                     Bytes b(128, 7);
-                     for (int i = 0; i < 128; ++i) b.push_back(static_cast<uint8_t>(i));
-                     return b;
-                   }()},
-        UnpackCase{"packed_size_zero", {0x02, 0x41}, 0, 4, {}},
-        UnpackCase{"unpacked_size_zero", {0x02, 0x41}, 2, 0, {}},
-        UnpackCase{"negative_sizes", {0x02, 0x41}, -1, -5, {}}),
+    testing::Values(UnpackCase{"literal", {0x02, 0x41, 0x42, 0x43}, 4, 3, {0x41, 0x42, 0x43}},
+                    UnpackCase{"repeat", {0xFE, 0x41}, 2, 3, {0x41, 0x41, 0x41}},
+                    UnpackCase{"noop_header", {0x80, 0x01, 0x41, 0x42}, 4, 2, {0x41, 0x42}},
+                    UnpackCase{"repeat_cut_by_target", {0xFD, 0x41, 0x00, 0x99}, 4, 2, {0x41, 0x41}},
+                    UnpackCase{"literal_cut_by_source", {0x05, 0x41, 0x42}, 3, 10, {0x41, 0x42}},
+                    UnpackCase{"repeat_without_value", {0x00, 0x41, 0xFE}, 3, 10, {0x41}},
+                    UnpackCase{"literal_cut_by_target", {0x03, 1, 2, 3, 4, 0xFE, 9}, 7, 2, {1, 2}},
+                    UnpackCase{"longest_runs",
+                               [] {
+                                 Bytes b{0x81, 7, 0x7F};
+                                 for (int i = 0; i < 128; ++i) b.push_back(static_cast<uint8_t>(i));
+                                 return b;
+                               }(),
+                               2 + 1 + 128, 256,
+                               [] {
+                                 Bytes b(128, 7);
+                                 for (int i = 0; i < 128; ++i) b.push_back(static_cast<uint8_t>(i));
+                                 return b;
+                               }()},
+                    UnpackCase{"packed_size_zero", {0x02, 0x41}, 0, 4, {}},
+                    UnpackCase{"unpacked_size_zero", {0x02, 0x41}, 2, 0, {}},
+                    UnpackCase{"negative_sizes", {0x02, 0x41}, -1, -5, {}}),
     [](const testing::TestParamInfo<UnpackCase>& info) { return std::string(info.param.name); });
 
 TEST(PackbitsUnpack, RoundTripsRowsOfTheTestPacker) {

@@ -53,11 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FixtureCase{"rgb8_rle_33x17_im", pd24Bit, 0}, FixtureCase{"rgb8_raw_3x5_im", pd24Bit, 0},
                     FixtureCase{"multi3_rle_64x48_psdtools", pd24Bit, 0},
                     FixtureCase{"grey8_rle_33x17_gimp", pd8Bit, 0}, FixtureCase{"grey8_raw_1x7_im", pd8Bit, 0},
-                    FixtureCase{"duotone8_rle_64x48_psdtools", pd8Bit, 0},
-                    FixtureCase{"idx7_raw_33x17_im", pd8Bit, 0}, FixtureCase{"idx5_rle_33x17_gimp", pd8Bit, 0},
-                    FixtureCase{"bitmap1_raw_10x4_im", pd1Bit, 0}, FixtureCase{"bitmap1_rle_33x17_im", pd1Bit, 0},
-                    FixtureCase{"cmyk8_rle_33x17_im", pd24Bit, 0}, FixtureCase{"rgb16_raw_33x17_im", pd24Bit, 1},
-                    FixtureCase{"grey16_raw_9x1_im", pd8Bit, 1}),
+                    FixtureCase{"duotone8_rle_64x48_psdtools", pd8Bit, 0}, FixtureCase{"idx7_raw_33x17_im", pd8Bit, 0},
+                    FixtureCase{"idx5_rle_33x17_gimp", pd8Bit, 0}, FixtureCase{"bitmap1_raw_10x4_im", pd1Bit, 0},
+                    FixtureCase{"bitmap1_rle_33x17_im", pd1Bit, 0}, FixtureCase{"cmyk8_rle_33x17_im", pd24Bit, 0},
+                    FixtureCase{"rgb16_raw_33x17_im", pd24Bit, 1}, FixtureCase{"grey16_raw_9x1_im", pd8Bit, 1}),
     [](const testing::TestParamInfo<FixtureCase>& info) { return std::string(info.param.name); });
 
 template <class E>

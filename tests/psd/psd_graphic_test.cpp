@@ -130,41 +130,32 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ModeCase{"bitmap_width10_raw", 0, 1, 1, 10, 4, 0, pd1Bit},
         ModeCase{"bitmap_33x17_packbits", 0, 1, 1, 33, 17, 1, pd1Bit},
-        ModeCase{"bitmap_mode_8bit", 0, 1, 8, 9, 3, 0, pd8Bit},
-        ModeCase{"grey8_raw", 1, 1, 8, 33, 17, 0, pd8Bit},
-        ModeCase{"grey8_packbits", 1, 1, 8, 300, 5, 1, pd8Bit},
-        ModeCase{"grey16_raw", 1, 1, 16, 33, 17, 0, pd8Bit},
-        ModeCase{"grey16_packbits", 1, 1, 16, 33, 17, 1, pd8Bit},
-        ModeCase{"grey_alpha", 1, 2, 8, 12, 6, 1, pd8Bit},
+        ModeCase{"bitmap_mode_8bit", 0, 1, 8, 9, 3, 0, pd8Bit}, ModeCase{"grey8_raw", 1, 1, 8, 33, 17, 0, pd8Bit},
+        ModeCase{"grey8_packbits", 1, 1, 8, 300, 5, 1, pd8Bit}, ModeCase{"grey16_raw", 1, 1, 16, 33, 17, 0, pd8Bit},
+        ModeCase{"grey16_packbits", 1, 1, 16, 33, 17, 1, pd8Bit}, ModeCase{"grey_alpha", 1, 2, 8, 12, 6, 1, pd8Bit},
         ModeCase{"duotone_with_colour_data", 8, 1, 8, 12, 6, 1, pd8Bit, 83},
         ModeCase{"indexed_768", 2, 1, 8, 64, 8, 1, pd8Bit, 768},
         ModeCase{"indexed_768_raw", 2, 1, 8, 7, 3, 0, pd8Bit, 768},
         ModeCase{"indexed_longer_than_768", 2, 1, 8, 33, 9, 0, pd8Bit, 900},
         ModeCase{"indexed_ten_colours", 2, 1, 8, 33, 9, 1, pd8Bit, 30},
-        ModeCase{"rgb8_raw", 3, 3, 8, 33, 17, 0, pd24Bit},
-        ModeCase{"rgb8_packbits", 3, 3, 8, 300, 7, 1, pd24Bit},
-        ModeCase{"rgb8_alpha", 3, 4, 8, 20, 5, 1, pd32Bit},
-        ModeCase{"rgb8_alpha_and_spot", 3, 5, 8, 20, 5, 0, pd32Bit},
+        ModeCase{"rgb8_raw", 3, 3, 8, 33, 17, 0, pd24Bit}, ModeCase{"rgb8_packbits", 3, 3, 8, 300, 7, 1, pd24Bit},
+        ModeCase{"rgb8_alpha", 3, 4, 8, 20, 5, 1, pd32Bit}, ModeCase{"rgb8_alpha_and_spot", 3, 5, 8, 20, 5, 0, pd32Bit},
         ModeCase{"rgb8_compression_2_read_raw", 3, 3, 8, 6, 2, 2, pd24Bit},
-        ModeCase{"multichannel3", 7, 3, 8, 9, 4, 1, pd24Bit},
-        ModeCase{"multichannel4", 7, 4, 8, 9, 4, 0, pd32Bit},
-        ModeCase{"rgb16_raw", 3, 3, 16, 33, 17, 0, pd24Bit},
-        ModeCase{"rgb16_packbits", 3, 3, 16, 33, 17, 1, pd24Bit},
-        ModeCase{"rgba16_packbits", 3, 4, 16, 10, 3, 1, pd32Bit},
-        ModeCase{"cmyk8_raw", 4, 4, 8, 33, 17, 0, pd24Bit},
+        ModeCase{"multichannel3", 7, 3, 8, 9, 4, 1, pd24Bit}, ModeCase{"multichannel4", 7, 4, 8, 9, 4, 0, pd32Bit},
+        ModeCase{"rgb16_raw", 3, 3, 16, 33, 17, 0, pd24Bit}, ModeCase{"rgb16_packbits", 3, 3, 16, 33, 17, 1, pd24Bit},
+        ModeCase{"rgba16_packbits", 3, 4, 16, 10, 3, 1, pd32Bit}, ModeCase{"cmyk8_raw", 4, 4, 8, 33, 17, 0, pd24Bit},
         ModeCase{"cmyk8_packbits", 4, 4, 8, 33, 17, 1, pd24Bit},
         ModeCase{"cmyk8_five_channels", 4, 5, 8, 10, 3, 1, pd24Bit},
-        ModeCase{"cmyk16_packbits", 4, 4, 16, 10, 3, 1, pd24Bit},
-        ModeCase{"one_pixel", 3, 3, 8, 1, 1, 1, pd24Bit}),
+        ModeCase{"cmyk16_packbits", 4, 4, 16, 10, 3, 1, pd24Bit}, ModeCase{"one_pixel", 3, 3, 8, 1, 1, 1, pd24Bit}),
     [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
 // Worked Lab values (stored L, a, b with the lightness scaled and chroma biased) and
 // the blue, green, red they give.
 TEST(PsdLab, ConvertsTheFirstThreePlanes) {
   const std::vector<std::tuple<Bytes, Bgra>> pixels = {
-      {{0, 128, 128}, {0, 0, 0, 255}},       {{255, 128, 128}, {255, 255, 255, 255}},
-      {{128, 128, 128}, {47, 47, 47, 255}},  {{128, 200, 60}, {211, 12, 106, 255}},
-      {{20, 200, 60}, {15, 0, 10, 255}},     {{21, 200, 60}, {47, 0, 7, 255}},
+      {{0, 128, 128}, {0, 0, 0, 255}},      {{255, 128, 128}, {255, 255, 255, 255}},
+      {{128, 128, 128}, {47, 47, 47, 255}}, {{128, 200, 60}, {211, 12, 106, 255}},
+      {{20, 200, 60}, {15, 0, 10, 255}},    {{21, 200, 60}, {47, 0, 7, 255}},
   };
   for (uint16_t channels : {3, 4}) {
     for (uint16_t compression : {0, 1}) {
@@ -210,12 +201,14 @@ TEST(PsdReader, IndexedPaletteComesFromTheColourModeData) {
   auto reader = LoadDocument(d.Build());
   ASSERT_EQ(reader->Palette().size(), 256u);
   EXPECT_EQ(reader->Palette()[0], (TPaletteEntry{1, 255, 0, 0}));
-  EXPECT_EQ(reader->Palette()[255], (TPaletteEntry{static_cast<uint8_t>(255 * 3 + 1), 0, static_cast<uint8_t>(255 * 7), 0}));
+  EXPECT_EQ(reader->Palette()[255],
+            (TPaletteEntry{static_cast<uint8_t>(255 * 3 + 1), 0, static_cast<uint8_t>(255 * 7), 0}));
   // 900 bytes: planes of 300 entries, of which the first 256 are used.
   d.ColourModeData = IndexedColourData(300);
   reader = LoadDocument(d.Build());
   ASSERT_EQ(reader->Palette().size(), 256u);
-  EXPECT_EQ(reader->Palette()[255], (TPaletteEntry{static_cast<uint8_t>(255 * 3 + 1), 0, static_cast<uint8_t>(255 * 7), 0}));
+  EXPECT_EQ(reader->Palette()[255],
+            (TPaletteEntry{static_cast<uint8_t>(255 * 3 + 1), 0, static_cast<uint8_t>(255 * 7), 0}));
 }
 
 TEST(PsdReader, LoadsFromTheStreamsPosition) {
@@ -237,8 +230,13 @@ TEST(PsdReader, PackBitsRowCountsLongerThanTheRowAreSkippedWhole) {
   PutBig16(data, 7);
   PutBig16(data, 7);
   for (uint8_t first : {10, 20}) {
-    Bytes row{3, first, static_cast<uint8_t>(first + 1), static_cast<uint8_t>(first + 2), static_cast<uint8_t>(first + 3),
-              0xFE, 0x99};
+    Bytes row{3,
+              first,
+              static_cast<uint8_t>(first + 1),
+              static_cast<uint8_t>(first + 2),
+              static_cast<uint8_t>(first + 3),
+              0xFE,
+              0x99};
     data.insert(data.end(), row.begin(), row.end());
   }
   d.Data = data;
@@ -334,7 +332,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
 
 TEST(PsdHeader, CompressionWord) {
-  for (auto [word, kind] : {std::pair{0, ckNone}, std::pair{1, ckPackBits}, std::pair{2, ckNone}, std::pair{257, ckNone}}) {
+  for (auto [word, kind] :
+       {std::pair{0, ckNone}, std::pair{1, ckPackBits}, std::pair{2, ckNone}, std::pair{257, ckNone}}) {
     PsdDocument d = MakeDocument(3, 3, 8, 1, 1);
     d.Compression = static_cast<uint16_t>(word);
     TMemoryStream stream(d.Build());
@@ -405,9 +404,9 @@ TEST(PsdErrors, FormatErrors) {
       {"indexed 16 bits", MakeDocument(2, 1, 16, 2, 2).Build()},
       // PackBits data of a few bytes cannot fill 30000 x 30000 pixels.
       {"packbits too short for the picture",
-       With(MakeDocument(3, 3, 8, 30000, 1, 1), [](PsdDocument& d) {
-         d.Data = Bytes{0, 2, 0, 2, 0, 2, 0x81, 0, 0x81, 0, 0x81, 0};
-       }).Build()},
+       With(MakeDocument(3, 3, 8, 30000, 1, 1),
+            [](PsdDocument& d) { d.Data = Bytes{0, 2, 0, 2, 0, 2, 0x81, 0, 0x81, 0, 0x81, 0}; })
+           .Build()},
   };
   for (const auto& [name, bytes] : cases) {
     bool empty = false;
@@ -436,9 +435,11 @@ TEST(PsdErrors, DocumentsOfNoAreaAreRefused) {
 
 TEST(PsdErrors, ColourManagerErrors) {
   EXPECT_EQ(LoadError<EColorConversionError>(MakeDocument(3, 3, 32, 1, 1).Build()), kDepthError);
-  EXPECT_EQ(LoadError<EColorConversionError>(With(MakeDocument(3, 3, 8, 1, 1), [](PsdDocument& d) {
-                                                d.Depth = 256 + 8;  // low byte 8: accepted
-                                              }).Build()),
+  EXPECT_EQ(LoadError<EColorConversionError>(With(MakeDocument(3, 3, 8, 1, 1),
+                                                  [](PsdDocument& d) {
+                                                    d.Depth = 256 + 8;  // low byte 8: accepted
+                                                  })
+                                                 .Build()),
             "");
   EXPECT_EQ(LoadError<EColorConversionError>(MakeDocument(1, 1, 0, 1, 1).Build()), kDepthError);
   EXPECT_EQ(LoadError<EColorConversionError>(MakeDocument(3, 256, 8, 1, 1).Build()), kCountError);
@@ -479,9 +480,16 @@ TEST(PsdErrors, ShortStreamsRaiseReadErrors) {
       {"inside the grey packed data", Truncated(greyBytes, greyBytes.size() - 1)},
       {"inside the palette", Truncated(indexedBytes, 26 + 4 + 700)},
       // The raw data of 30000 x 30000 pixels is not there: refused before allocating.
-      {"huge raw picture", With(MakeDocument(3, 3, 8, 1, 1), [](PsdDocument& d) { d.Width = d.Height = 30000; }).Build()},
-      {"huge grey picture", With(MakeDocument(1, 1, 8, 1, 1), [](PsdDocument& d) { d.Width = d.Height = 30000; }).Build()},
-      {"huge packbits table", With(MakeDocument(3, 3, 8, 1, 1, 1), [](PsdDocument& d) { d.Height = 0x7FFFFFFF; d.Data = Bytes{0, 1, 0, 1}; }).Build()},
+      {"huge raw picture",
+       With(MakeDocument(3, 3, 8, 1, 1), [](PsdDocument& d) { d.Width = d.Height = 30000; }).Build()},
+      {"huge grey picture",
+       With(MakeDocument(1, 1, 8, 1, 1), [](PsdDocument& d) { d.Width = d.Height = 30000; }).Build()},
+      {"huge packbits table", With(MakeDocument(3, 3, 8, 1, 1, 1),
+                                   [](PsdDocument& d) {
+                                     d.Height = 0x7FFFFFFF;
+                                     d.Data = Bytes{0, 1, 0, 1};
+                                   })
+                                  .Build()},
   };
   for (const auto& [name, bytes] : cases) {
     bool empty = false;

@@ -87,7 +87,7 @@ struct MalformedCase {
   const char* what;
   uint16_t mode, channels, depth;
   uint32_t width, height;
-  Bytes packed;                  // empty: RandomRuns of packedSize
+  Bytes packed;  // empty: RandomRuns of packedSize
   size_t packedSize;
   std::vector<uint16_t> counts;  // empty: spread over the table
 };
@@ -125,8 +125,8 @@ TEST(PsdStreamedDecoding, WellFormedDocumentsOfEveryColourModel) {
       for (uint16_t depth : {8, 16}) {
         SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << channels << " channels, depth " << depth
                                         << ", compression " << compression);
-        PsdDocument d = MakeDocument(static_cast<uint16_t>(mode), static_cast<uint16_t>(channels), depth, 21, 6,
-                                     compression);
+        PsdDocument d =
+            MakeDocument(static_cast<uint16_t>(mode), static_cast<uint16_t>(channels), depth, 21, 6, compression);
         EXPECT_EQ(Differences(d.Build()), "");
       }
 }
@@ -143,8 +143,8 @@ TEST(PsdStreamedDecoding, DataLargerThanTheReadBuffers) {
   for (uint32_t y : {0u, height / 2, height - 1})
     for (uint32_t x = 0; x < width; ++x)
       for (size_t c = 0; c < 3; ++c)
-        mismatches += reader->ScanLine(static_cast<int32_t>(y))[3 * x + 2 - c] !=
-                      packedDoc.Planes[c][size_t{y} * width + x];
+        mismatches +=
+            reader->ScanLine(static_cast<int32_t>(y))[3 * x + 2 - c] != packedDoc.Planes[c][size_t{y} * width + x];
   EXPECT_EQ(mismatches, 0);
 
   PsdDocument raw = MakeDocument(4, 4, 16, width, height / 4, 0);

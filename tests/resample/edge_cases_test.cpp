@@ -20,11 +20,12 @@ struct MirrorCase {
 
 TEST(MirrorIndex, OneReflectionAtEachEdgeThenFoldingOn) {
   const MirrorCase cases[] = {
-      {0, 5, 0},  {4, 5, 4},  {-1, 5, 1}, {-4, 5, 4},  {5, 5, 4},  {9, 5, 0},    // one reflection
-      {-5, 5, 4}, {10, 5, 1}, {-3, 3, 2}, {-1, 1, 0},  {1, 1, 0},  {-7, 1, 0},   // folded again
+      {0, 5, 0},  {4, 5, 4},  {-1, 5, 1}, {-4, 5, 4},       {5, 5, 4}, {9, 5, 0},   // one reflection
+      {-5, 5, 4}, {10, 5, 1}, {-3, 3, 2}, {-1, 1, 0},       {1, 1, 0}, {-7, 1, 0},  // folded again
       {2, 2, 1},  {-2, 2, 1}, {3, 2, 0},  {-1000001, 4, 2},
   };
-  for (const MirrorCase& c : cases) EXPECT_EQ(MirrorIndex(c.Position, c.Side), c.Expected) << c.Position << " in " << c.Side;
+  for (const MirrorCase& c : cases)
+    EXPECT_EQ(MirrorIndex(c.Position, c.Side), c.Expected) << c.Position << " in " << c.Side;
 }
 
 TEST(WeightLists, EveryIndexLiesInTheSource) {
@@ -81,9 +82,9 @@ struct EdgeSize {
 // a uniform area by a few levels (255 to 251 .. 254 in a reduction); it must stay
 // uniform within that, with no stray sample from outside the source.
 TEST(ResampleBitmap, SidesOutsideTheLimitsKeepAUniformPictureUniform) {
-  const EdgeSize sizes[] = {{40, 30, 1, 1}, {40, 30, 1, 20}, {40, 30, 25, 1}, {9, 5, 2, 2},   {1, 1, 7, 3},
-                            {7, 1, 12, 3},  {1, 9, 4, 2},    {1, 40, 2, 17},  {2, 2, 1, 1},   {1, 1, 1, 1},
-                            {3000, 2, 1, 1}, {2, 3000, 2, 2}};
+  const EdgeSize sizes[] = {{40, 30, 1, 1}, {40, 30, 1, 20}, {40, 30, 25, 1}, {9, 5, 2, 2},
+                            {1, 1, 7, 3},   {7, 1, 12, 3},   {1, 9, 4, 2},    {1, 40, 2, 17},
+                            {2, 2, 1, 1},   {1, 1, 1, 1},    {3000, 2, 1, 1}, {2, 3000, 2, 2}};
   for (const EdgeSize& s : sizes) {
     for (auto fill : {test_pictures::TFill::Uniform128, test_pictures::TFill::Uniform255}) {
       TBitmap source = test_pictures::Picture(s.SourceWidth, s.SourceHeight, fill), target;

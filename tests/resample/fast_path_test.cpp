@@ -58,37 +58,38 @@ TEST_P(FastEqualsReference, EveryByteOnEveryKindOfPicture) {
 
 std::string SizeAndTierName(const ::testing::TestParamInfo<std::tuple<SizePair, TSimdTier>>& info) {
   const SizePair p = std::get<0>(info.param);
-  return std::to_string(p.SourceWidth) + "x" + std::to_string(p.SourceHeight) + "to" + std::to_string(p.Width) +
-         "x" + std::to_string(p.Height) + "_" + simd_tiers::Name(std::get<1>(info.param));
+  return std::to_string(p.SourceWidth) + "x" + std::to_string(p.SourceHeight) + "to" + std::to_string(p.Width) + "x" +
+         std::to_string(p.Height) + "_" + simd_tiers::Name(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Reductions, FastEqualsReference,
                          ::testing::Combine(::testing::Values(SizePair{60, 45, 12, 9}, SizePair{97, 61, 13, 7},
-                                           SizePair{300, 200, 31, 19}, SizePair{640, 480, 64, 48},
-                                           SizePair{250, 40, 7, 11}, SizePair{123, 321, 3, 3},
-                                           SizePair{1000, 20, 97, 17}),
+                                                              SizePair{300, 200, 31, 19}, SizePair{640, 480, 64, 48},
+                                                              SizePair{250, 40, 7, 11}, SizePair{123, 321, 3, 3},
+                                                              SizePair{1000, 20, 97, 17}),
                                             simd_tiers::All),
                          SizeAndTierName);
 INSTANTIATE_TEST_SUITE_P(Enlargements, FastEqualsReference,
                          ::testing::Combine(::testing::Values(SizePair{7, 5, 23, 17}, SizePair{33, 21, 100, 64},
-                                           SizePair{2, 2, 9, 9}, SizePair{3, 2, 17, 5},
-                                           SizePair{180, 120, 401, 257}),
+                                                              SizePair{2, 2, 9, 9}, SizePair{3, 2, 17, 5},
+                                                              SizePair{180, 120, 401, 257}),
                                             simd_tiers::All),
                          SizeAndTierName);
 INSTANTIATE_TEST_SUITE_P(SameAndOddSizes, FastEqualsReference,
                          ::testing::Combine(::testing::Values(SizePair{31, 17, 31, 17}, SizePair{2, 2, 2, 2},
-                                           SizePair{50, 50, 73, 19}, SizePair{17, 90, 40, 30},
-                                           SizePair{129, 33, 65, 47}),
+                                                              SizePair{50, 50, 73, 19}, SizePair{17, 90, 40, 30},
+                                                              SizePair{129, 33, 65, 47}),
                                             simd_tiers::All),
                          SizeAndTierName);
-INSTANTIATE_TEST_SUITE_P(Corners, FastEqualsReference,
-                         ::testing::Combine(::testing::Values(SizePair{1, 1, 1, 1}, SizePair{1, 1, 5, 3}, SizePair{1, 9, 4, 3},
-                                           SizePair{9, 1, 3, 4}, SizePair{40, 30, 1, 1}, SizePair{40, 30, 1, 20},
-                                           SizePair{40, 30, 25, 1}, SizePair{40, 30, 2, 2},
-                                           SizePair{1, 40, 2, 17}, SizePair{2, 2, 1, 1}, SizePair{3, 7, 2, 5},
-                                           SizePair{40, 30, 0, 5}, SizePair{2, 19, 3, 2}),
-                                            simd_tiers::All),
-                         SizeAndTierName);
+INSTANTIATE_TEST_SUITE_P(
+    Corners, FastEqualsReference,
+    ::testing::Combine(::testing::Values(SizePair{1, 1, 1, 1}, SizePair{1, 1, 5, 3}, SizePair{1, 9, 4, 3},
+                                         SizePair{9, 1, 3, 4}, SizePair{40, 30, 1, 1}, SizePair{40, 30, 1, 20},
+                                         SizePair{40, 30, 25, 1}, SizePair{40, 30, 2, 2}, SizePair{1, 40, 2, 17},
+                                         SizePair{2, 2, 1, 1}, SizePair{3, 7, 2, 5}, SizePair{40, 30, 0, 5},
+                                         SizePair{2, 19, 3, 2}),
+                       simd_tiers::All),
+    SizeAndTierName);
 
 // A near tie. Partial sum a = 1 x -2^-70, then 3 x (1 + 2^-23) = 3 + 1.5 x 2^-22,
 // a midpoint between two Singles, so the exact sum lies just below it. The
@@ -219,12 +220,18 @@ struct TierChoice {
 
 TEST(SimdTier, TheEnvironmentLowersTheTierAndNeverRaisesIt) {
   const TierChoice choices[] = {
-      {TSimdTier::Avx512, nullptr, TSimdTier::Avx512},      {TSimdTier::Avx512, "avx2", TSimdTier::Avx2},
-      {TSimdTier::Avx512, "portable", TSimdTier::Portable}, {TSimdTier::Avx512, "avx512", TSimdTier::Avx512},
-      {TSimdTier::Avx2, "avx512", TSimdTier::Avx2},         {TSimdTier::Portable, "avx2", TSimdTier::Portable},
-      {TSimdTier::Portable, "avx512", TSimdTier::Portable}, {TSimdTier::Avx2, "portable", TSimdTier::Portable},
-      {TSimdTier::Avx2, "", TSimdTier::Avx2},               {TSimdTier::Avx512, "AVX2", TSimdTier::Avx512},
-      {TSimdTier::Avx512, "sse2", TSimdTier::Avx512},       {TSimdTier::Avx2, "avx2 ", TSimdTier::Avx2},
+      {TSimdTier::Avx512, nullptr, TSimdTier::Avx512},
+      {TSimdTier::Avx512, "avx2", TSimdTier::Avx2},
+      {TSimdTier::Avx512, "portable", TSimdTier::Portable},
+      {TSimdTier::Avx512, "avx512", TSimdTier::Avx512},
+      {TSimdTier::Avx2, "avx512", TSimdTier::Avx2},
+      {TSimdTier::Portable, "avx2", TSimdTier::Portable},
+      {TSimdTier::Portable, "avx512", TSimdTier::Portable},
+      {TSimdTier::Avx2, "portable", TSimdTier::Portable},
+      {TSimdTier::Avx2, "", TSimdTier::Avx2},
+      {TSimdTier::Avx512, "AVX2", TSimdTier::Avx512},
+      {TSimdTier::Avx512, "sse2", TSimdTier::Avx512},
+      {TSimdTier::Avx2, "avx2 ", TSimdTier::Avx2},
       {TSimdTier::Portable, "fast", TSimdTier::Portable},
   };
   for (const TierChoice& c : choices)
@@ -244,8 +251,9 @@ TEST(SimdTier, UseTierNeverGoesAboveTheProcessor) {
 TEST(SimdTier, VantrellSimdChoosesTheTierAtStart) {
   const char* forced = std::getenv("VANTRELL_SIMD");
   if (!forced) GTEST_SKIP() << "VANTRELL_SIMD is not set in this run";
-  const std::pair<std::string, TSimdTier> names[] = {
-      {"portable", TSimdTier::Portable}, {"avx2", TSimdTier::Avx2}, {"avx512", TSimdTier::Avx512}};
+  const std::pair<std::string, TSimdTier> names[] = {{"portable", TSimdTier::Portable},
+                                                     {"avx2", TSimdTier::Avx2},
+                                                     {"avx512", TSimdTier::Avx512}};
   for (const auto& [name, tier] : names) {
     if (name == forced) {
       EXPECT_EQ(resample_detail::ActiveTier(), std::min(tier, resample_detail::ProcessorTier()));

@@ -148,11 +148,12 @@ TEST(ResampleBitmap, ProgressRestartsInEachOfTheFourPhases) {
   TBitmap source = test_pictures::Picture(6, 4, test_pictures::TFill::Random);
   TBitmap target;
   std::vector<ProgressCall> calls;
-  ResampleBitmap(source, target, 8, 3, MitchellKernel, 30.0f,
-                 [&](int32_t low, int32_t high, int32_t percent) { calls.push_back({low, high, percent}); });
-  std::vector<int32_t> expected = {0, 12, 25, 38, 50, 62, 75, 88,  // horizontal lists, NewWidth = 8
-                                   0, 25, 50, 75,                  // horizontal pass, Sh = 4
-                                   0, 33, 67,                      // vertical lists, NewHeight = 3
+  ResampleBitmap(source, target, 8, 3, MitchellKernel, 30.0f, [&](int32_t low, int32_t high, int32_t percent) {
+    calls.push_back({low, high, percent});
+  });
+  std::vector<int32_t> expected = {0, 12, 25, 38, 50, 62, 75, 88,   // horizontal lists, NewWidth = 8
+                                   0, 25, 50, 75,                   // horizontal pass, Sh = 4
+                                   0, 33, 67,                       // vertical lists, NewHeight = 3
                                    0, 12, 25, 38, 50, 62, 75, 88};  // vertical pass, NewWidth = 8
   ASSERT_EQ(calls.size(), expected.size());
   for (size_t k = 0; k < calls.size(); ++k) EXPECT_EQ(calls[k], (ProgressCall{0, 100, expected[k]})) << k;

@@ -54,8 +54,8 @@ inline void PrintTo(TSimdTier tier, std::ostream* os) { *os << simd_tiers::Name(
 }  // namespace resample_detail
 
 // In a test body or SetUp: run at `tier` while `scope` lives, or skip the test.
-#define VANTRELL_ENTER_TIER_OR_SKIP(scope, tier)                                                \
-  if ((scope).Enter(tier)) {                                                                    \
-  } else                                                                                        \
+#define VANTRELL_ENTER_TIER_OR_SKIP(scope, tier)                                              \
+  if ((scope).Enter(tier)) {                                                                  \
+  } else                                                                                      \
     GTEST_SKIP() << "this processor has no " << simd_tiers::Instructions(tier) << ", so the " \
                  << simd_tiers::Name(tier) << " passes are not tested here"

@@ -42,8 +42,8 @@ inline std::vector<uint8_t> CjpegOf(const TBitmap& pixels, int quality, const st
   const std::filesystem::path ppm = folder / "expected.ppm", jpg = folder / "expected.jpg";
   test_pictures::WritePpm(pixels, ppm);
   const std::string q = std::to_string(quality), in = ppm.string(), out = jpg.string();
-  const char* argv[] = {"cjpeg", "-quality", q.c_str(), "-baseline", "-dct", "float", "-outfile", out.c_str(),
-                        in.c_str(), nullptr};
+  const char* argv[] = {"cjpeg", "-quality", q.c_str(),   "-baseline", "-dct",
+                        "float", "-outfile", out.c_str(), in.c_str(),  nullptr};
   pid_t pid;
   if (posix_spawnp(&pid, "cjpeg", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
     ADD_FAILURE() << "cjpeg could not be started";

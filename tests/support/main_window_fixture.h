@@ -22,6 +22,12 @@
 #include "support/files.h"
 #include "support/temp_home.h"
 
+// Readable geometry in failure messages.
+inline void PrintTo(const QRect& r, std::ostream* os) {
+  *os << "QRect(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
+}
+inline void PrintTo(const QSize& s, std::ostream* os) { *os << "QSize(" << s.width() << " x " << s.height() << ")"; }
+
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -44,9 +50,7 @@ class MainWindowTest : public ::testing::Test {
     SetErrorBoxHook(nullptr);
   }
 
-  std::filesystem::path SettingsFolder() const {
-    return home.ConfigDir() / "Tessaloom" / "Freeware" / "Vantrell 1.51";
-  }
+  std::filesystem::path SettingsFolder() const { return home.ConfigDir() / "Tessaloom" / "Freeware" / "Vantrell 1.51"; }
   std::filesystem::path OptionsFile() const { return SettingsFolder() / "options.ini"; }
   void WriteOptions(const std::string& text) {
     std::filesystem::create_directories(SettingsFolder());
@@ -76,7 +80,7 @@ class MainWindowTest : public ::testing::Test {
 
   TempHome home;
   std::unique_ptr<TFrUtama> window;
-  std::deque<bool> answers;   // to the coming questions, in order
+  std::deque<bool> answers;    // to the coming questions, in order
   bool defaultAnswer = false;  // once answers has run out
   QStringList questions;
   QStringList errors;

@@ -135,8 +135,8 @@ inline PsdDocument MakeDocument(uint16_t mode, uint16_t channels, uint16_t depth
         return (x * 0x5B + y * 0x3D + static_cast<uint32_t>(c)) & 0xFF;
       }));
     } else {
-      d.Planes.push_back(
-          MakePlane(width, height, depth, [c, depth](uint32_t x, uint32_t y) { return PatternSample(c, x, y, depth); }));
+      d.Planes.push_back(MakePlane(width, height, depth,
+                                   [c, depth](uint32_t x, uint32_t y) { return PatternSample(c, x, y, depth); }));
     }
   }
   return d;

@@ -69,7 +69,8 @@ inline std::vector<List> Lists(int32_t side, int32_t count, Kernel kernel, Singl
     const int64_t first = Floor(static_cast<Extended>(centre) - static_cast<Extended>(halfWidth));
     const int64_t last = Ceil(static_cast<Extended>(centre) + static_cast<Extended>(halfWidth));
     for (int64_t j = first; j <= last; ++j) {
-      const Extended distance = (static_cast<Extended>(centre) - static_cast<Extended>(j)) / static_cast<Extended>(stretch);
+      const Extended distance =
+          (static_cast<Extended>(centre) - static_cast<Extended>(j)) / static_cast<Extended>(stretch);
       const Single value = kernel(static_cast<Single>(distance));
       const Single weight = static_cast<Single>(static_cast<Extended>(value) / static_cast<Extended>(stretch));
       if (weight != 0) lists[i].push_back(Entry{Reflect(j, side), weight});

@@ -40,7 +40,10 @@ class TempHome {
     if (had) value = v;
   }
   static void Restore(const char* name, const std::string& value, bool had) {
-    if (had) ::setenv(name, value.c_str(), 1); else ::unsetenv(name);
+    if (had)
+      ::setenv(name, value.c_str(), 1);
+    else
+      ::unsetenv(name);
   }
 
   std::filesystem::path root_;

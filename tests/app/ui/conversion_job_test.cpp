@@ -125,9 +125,7 @@ class ConversionJobTest : public MainWindowTest {
     return OutputFilePath(store.string(), NameOf(path, row, count), window->NamingMode);
   }
 
-  void ExpectIdle() {
-    EXPECT_EQ(Look(), (JobLook{true, false, false}));
-  }
+  void ExpectIdle() { EXPECT_EQ(Look(), (JobLook{true, false, false})); }
 
   fs::path store;
   QList<QUrl> opened;
@@ -298,7 +296,7 @@ TEST_F(ConversionJobTest, APrefixLeadingOutOfTheStoreFolderFailsItsRowAndWritesN
 
   const std::string path = store.string() + "/../escaped 1.jpg";
   EXPECT_EQ(errors, QStringList{QString::fromStdString("Cannot create file \"" + path + "\". " +
-                                                      OutsideStoreFolderReason + ".")});
+                                                       OutsideStoreFolderReason + ".")});
   EXPECT_FALSE(fs::exists(home.Root() / "escaped 1.jpg"));
   EXPECT_FALSE(fs::exists(home.Root() / "escaped 2.jpg"));
   EXPECT_TRUE(fs::is_empty(store));
@@ -323,12 +321,12 @@ TEST_F(ConversionJobTest, ADocumentOfNoAreaFailsItsRowAndWritesNoFile) {
 
 TEST_F(ConversionJobTest, AWriteCutShortKeepsEveryEarlierOutput) {
   window->rbnameauto->setChecked(true);
-  std::vector<std::string> paths = {Document("rgb8_rle_33x17_im", "w/a.psd"), Document("grey8_rle_64x48_im", "w/b.psd")};
+  std::vector<std::string> paths = {Document("rgb8_rle_33x17_im", "w/a.psd"),
+                                    Document("grey8_rle_64x48_im", "w/b.psd")};
   List(paths);
   StartJob();
   ASSERT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
-  const std::vector<uint8_t> first = ReadBytes(store / "Image 1.jpg"),
-                             second = ReadBytes(store / "Image 2.jpg");
+  const std::vector<uint8_t> first = ReadBytes(store / "Image 1.jpg"), second = ReadBytes(store / "Image 2.jpg");
   // The same rows again, with room for the smaller file only.
   ASSERT_LT(first.size(), second.size());
   {
@@ -385,7 +383,8 @@ class TGatedGraphic : public TBitmap {
   void ReadFromStream(TStream&) override {
     ++gatedLoads;
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!gateOpen && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (!gateOpen && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     SetPixelFormat(pd24Bit);
     SetSize(8, 6);
   }
@@ -444,7 +443,7 @@ TEST_F(LiveWindowTest, TheWindowRepaintsDuringARowAndDropsWhatTheUserDoes) {
     QTest::mouseClick(window->btnGotoList, Qt::LeftButton);  // would show the list page
     window->tbrjpgq->setFocus();
     QTest::keyClick(window->tbrjpgq, Qt::Key_End);  // would set the quality to 100
-    QCloseEvent request;  // the window manager's close button
+    QCloseEvent request;                            // the window manager's close button
     QCoreApplication::sendEvent(window->windowHandle(), &request);
   });
 

@@ -268,7 +268,8 @@ TEST_F(FolderDialogTest, StoreNewFolderFailureWarnsAndLeavesTheDialogAsItWas) {
   dialog.SetSelectedPath(Path("output"));
   Child<QPushButton>(&dialog, "btnNew")->click();
   ASSERT_EQ(warnings.size(), 1);
-  EXPECT_TRUE(warnings.front().startsWith("Unable to create the folder 'fldr50'\n\n")) << warnings.front().toStdString();
+  EXPECT_TRUE(warnings.front().startsWith("Unable to create the folder 'fldr50'\n\n"))
+      << warnings.front().toStdString();
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_FALSE(tree->Editing());
   EXPECT_EQ(Child<QLabel>(&dialog, "lbseleted")->text(), Path("output"));
@@ -311,8 +312,10 @@ class FolderDialogResizeTest : public FolderDialogTest, public ::testing::WithPa
 TEST_P(FolderDialogResizeTest, ButtonsKeepToTheRightAndTheLabelWidens) {
   const ResizeCase& c = GetParam();
   std::unique_ptr<QDialog> dialog;
-  if (c.store) dialog = std::make_unique<Tdlgselfolder>(main_.get());
-  else dialog = std::make_unique<Tdlgfolder>(main_.get());
+  if (c.store)
+    dialog = std::make_unique<Tdlgselfolder>(main_.get());
+  else
+    dialog = std::make_unique<Tdlgfolder>(main_.get());
   dialog->show();
   dialog->resize(c.clientWidth, 300);
   ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->width() == c.clientWidth; }));

@@ -122,6 +122,31 @@ TEST_F(MainWindowTest, StoredBoundsOutsideEveryScreenAreAppliedAsTheyAre) {
   EXPECT_EQ(w.size(), QSize(400, 300));
 }
 
+TEST_F(MainWindowTest, TheWindowHasNoMinimumSizeAndASmallOneClipsTheControls) {
+  WriteStoredPlacement({30, 40, 120, 90, WindowStateNormal});
+  TFrUtama& w = Start();
+  EXPECT_EQ(w.geometry(), QRect(30, 40, 120, 90));
+  EXPECT_EQ(w.minimumSize(), QSize(0, 0));
+  // The frame keeps its strips' thicknesses; controls at fixed places keep them and are cut off.
+  EXPECT_EQ(w.pnTool->geometry(), QRect(0, 0, 120, 41));
+  EXPECT_EQ(w.pnTopBor->geometry(), QRect(0, 41, 120, 4));
+  EXPECT_EQ(w.SabarJq->geometry(), QRect(0, 71, 120, 19));
+  EXPECT_EQ(w.pnBotBor->geometry(), QRect(0, 67, 120, 4));
+  EXPECT_EQ(w.pnLeftBor->geometry(), QRect(0, 45, 5, 22));
+  EXPECT_EQ(w.pnRightBor->geometry(), QRect(115, 45, 5, 22));
+  EXPECT_EQ(w.step->geometry(), QRect(5, 45, 110, 22));
+  EXPECT_EQ(w.btnbtclose->geometry(), QRect(223, 5, 74, 34));
+  EXPECT_EQ(w.sabar1->width(), 185);
+
+  // Smaller than the strips: the page control is left with nothing.
+  w.resize(30, 50);
+  QApplication::processEvents();
+  EXPECT_EQ(w.size(), QSize(30, 50));
+  EXPECT_EQ(w.pnTool->geometry(), QRect(0, 0, 30, 41));
+  EXPECT_EQ(w.SabarJq->geometry(), QRect(0, 31, 30, 19));
+  EXPECT_EQ(w.step->size(), QSize(20, 0));
+}
+
 TEST_F(MainWindowTest, TheAboutBoxShowsItsTextsAndOpensTheMakersAddress) {
   TFrUtama& w = Start();
   auto* about = w.findChild<QDialog*>("infoform");

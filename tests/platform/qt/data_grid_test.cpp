@@ -31,8 +31,7 @@ class GridTest : public ::testing::Test {
   void Select(std::initializer_list<int> rows) {
     grid.clearSelection();
     for (int r : rows)
-      grid.selectionModel()->select(grid.model()->index(r, 1),
-                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      grid.selectionModel()->select(grid.model()->index(r, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
   TDataGrid grid{"filis"};
 };
@@ -74,11 +73,8 @@ TEST_F(GridTest, MovedRowsKeepTheirOrderAndStaySelected) {
     QStringList result;
   };
   const Case cases[] = {
-      {{0}, 4, {"A", "b", "d", "c"}},
-      {{3}, 0, {"d", "c", "A", "b"}},
-      {{0, 2}, 4, {"A", "d", "c", "b"}},
-      {{1, 3}, 1, {"c", "A", "d", "b"}},
-      {{1}, 1, {"c", "A", "b", "d"}},
+      {{0}, 4, {"A", "b", "d", "c"}},    {{3}, 0, {"d", "c", "A", "b"}}, {{0, 2}, 4, {"A", "d", "c", "b"}},
+      {{1, 3}, 1, {"c", "A", "d", "b"}}, {{1}, 1, {"c", "A", "b", "d"}},
   };
   for (const Case& c : cases) {
     grid.ClearRows();

@@ -40,8 +40,10 @@ TEST_F(NativePathsTest, ANameThatIsNotUtf8IsShownReplacedAndFoundAgainOnDisk) {
 
 TEST_F(NativePathsTest, TextsThatKeepTheirBytesAreEncodedAsTheyStand) {
   // Valid UTF-8 throughout, a real U+FFFD in a name, and names that do not exist.
-  const std::string cases[] = {Make("\xC3\xA9t\xC3\xA9.psd"), Make("a\xEF\xBF\xBD" "b.psd"), Root() + "/missing.psd",
-                               "/no/such/\xC3\xA9"};
+  const std::string cases[] = {Make("\xC3\xA9t\xC3\xA9.psd"),
+                               Make("a\xEF\xBF\xBD"
+                                    "b.psd"),
+                               Root() + "/missing.psd", "/no/such/\xC3\xA9"};
   for (const std::string& path : cases) EXPECT_EQ(NativePath(ShownPath(path)), path) << path;
 }
 

@@ -89,8 +89,7 @@ class ShellTreeTest : public ::testing::Test {
   QStringList ChildNames(const QModelIndex& parent) const {
     QStringList names;
     const QAbstractItemModel* model = tree_->model();
-    for (int row = 0; row < model->rowCount(parent); ++row)
-      names << model->index(row, 0, parent).data().toString();
+    for (int row = 0; row < model->rowCount(parent); ++row) names << model->index(row, 0, parent).data().toString();
     return names;
   }
 
