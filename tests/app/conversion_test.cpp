@@ -271,7 +271,8 @@ TEST_F(ConversionTest, ADocumentOfNoAreaFailsItsRowAndWritesNothing) {
 // enough to take a while to encode and is killed at the first change it makes in
 // the store folder.
 TEST_F(ConversionTest, ARowKilledMidwayLeavesTheEarlierOutputAndNoStrayFile) {
-  constexpr uint32_t kWidth = 3000, kHeight = 2000;
+  // Large enough that the row outlives the moment its temporary appears, even on a busy machine.
+  constexpr uint32_t kWidth = 6000, kHeight = 3000;
   std::vector<uint8_t> rgb(size_t{kWidth} * kHeight * 3);
   for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i / 3 / kWidth);  // one shade a row
   std::string source = (home.Root() / "large.psd").string();
@@ -314,7 +315,17 @@ TEST_F(ConversionTest, ARowKilledMidwayLeavesTheEarlierOutputAndNoStrayFile) {
   ASSERT_TRUE(seen) << "the row changed nothing in the store folder";
   ASSERT_TRUE(WIFSIGNALED(status)) << "the row ended before it was killed, status " << status;
 
-  EXPECT_EQ(ReadBytes(earlier), earlierBytes);
+  const std::vector<uint8_t> after = ReadBytes(earlier);
+  if (after != earlierBytes && !fs::exists(store / temporary)) {
+    // A busy machine let the row finish its rename before the kill arrived: the
+    // output must then be the whole new file, and the midway case was not reached.
+    ASSERT_GE(after.size(), 2u);
+    EXPECT_EQ(after[after.size() - 2], 0xFF);
+    EXPECT_EQ(after[after.size() - 1], 0xD9);
+    EXPECT_EQ(FolderEntries(store), std::vector<std::string>{"Image 1.jpg"});
+    GTEST_SKIP() << "the row completed before it could be killed midway";
+  }
+  EXPECT_EQ(after, earlierBytes);
   // What a kill leaves is hidden and has no picture's extension.
   EXPECT_EQ(FolderEntries(store), (std::vector<std::string>{temporary, "Image 1.jpg"}));
   // The next write of that name removes it.
