@@ -23,6 +23,7 @@
 #include "app/conversion.h"
 #include "platform/exceptions.h"
 #include "psd/file_formats.h"
+#include "support/pictures.h"
 #include "support/psd_document.h"
 
 namespace {
@@ -54,18 +55,6 @@ bool ParseResize(const std::string& text, TResizeOptions& resize) {
   return false;
 }
 
-// Smooth gradients with sensor noise over most of the picture and flat areas in a
-// band at the top, so that PackBits meets both literals and runs.
-uint32_t Sample(size_t c, uint32_t x, uint32_t y, uint32_t width, uint32_t height, uint16_t depth) {
-  uint32_t h = (x * 0x9E3779B1u) ^ (y * 0x85EBCA77u) ^ (static_cast<uint32_t>(c) * 0xC2B2AE3Du);
-  h ^= h >> 15;
-  h *= 0x2C1B3C6Du;
-  h ^= h >> 13;
-  uint32_t base = (x * 255 / width + y * 128 / height + static_cast<uint32_t>(c) * 60) & 0xFF;
-  uint32_t v = y < height / 4 ? (base & 0xF0) : (base + (h & 7)) & 0xFF;
-  return depth == 16 ? (v << 8 | (h >> 8 & 0xFF)) : v;
-}
-
 int MakeDocument(const std::string& model, uint16_t depth, uint32_t width, uint32_t height, const char* path) {
   PsdDocument d;
   d.Mode = model == "cmyk" ? 4 : 3;
@@ -75,8 +64,9 @@ int MakeDocument(const std::string& model, uint16_t depth, uint32_t width, uint3
   d.Height = height;
   d.Compression = 1;
   for (size_t c = 0; c < d.Channels; ++c)
-    d.Planes.push_back(
-        MakePlane(width, height, depth, [=](uint32_t x, uint32_t y) { return Sample(c, x, y, width, height, depth); }));
+    d.Planes.push_back(MakePlane(width, height, depth, [=](uint32_t x, uint32_t y) {
+      return test_pictures::PhotographicSample(c, x, y, width, height, depth);
+    }));
   Bytes bytes = d.Build();
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

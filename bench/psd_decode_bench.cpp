@@ -12,24 +12,13 @@
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "psd/psd_graphic.h"
+#include "support/pictures.h"
 #include "support/psd_document.h"
 
 namespace {
 
 constexpr uint32_t kWidth = 6000;
 constexpr uint32_t kHeight = 4000;
-
-// A picture with the mix of a photograph: smooth gradients with sensor noise over
-// most of it, flat areas (sky, paper) in a band at the top.
-uint32_t Sample(size_t c, uint32_t x, uint32_t y, uint16_t depth) {
-  uint32_t h = (x * 0x9E3779B1u) ^ (y * 0x85EBCA77u) ^ (static_cast<uint32_t>(c) * 0xC2B2AE3Du);
-  h ^= h >> 15;
-  h *= 0x2C1B3C6Du;
-  h ^= h >> 13;
-  uint32_t base = (x * 255 / kWidth + y * 128 / kHeight + static_cast<uint32_t>(c) * 60) & 0xFF;
-  uint32_t v = y < kHeight / 4 ? (base & 0xF0) : (base + (h & 7)) & 0xFF;
-  return depth == 16 ? (v << 8 | (h >> 8 & 0xFF)) : v;
-}
 
 Bytes MakeBenchDocument(uint16_t depth, uint16_t compression) {
   PsdDocument d;
@@ -40,8 +29,9 @@ Bytes MakeBenchDocument(uint16_t depth, uint16_t compression) {
   d.Height = kHeight;
   d.Compression = compression;
   for (size_t c = 0; c < 3; ++c)
-    d.Planes.push_back(
-        MakePlane(kWidth, kHeight, depth, [c, depth](uint32_t x, uint32_t y) { return Sample(c, x, y, depth); }));
+    d.Planes.push_back(MakePlane(kWidth, kHeight, depth, [c, depth](uint32_t x, uint32_t y) {
+      return test_pictures::PhotographicSample(c, x, y, kWidth, kHeight, depth);
+    }));
   return d.Build();
 }
 

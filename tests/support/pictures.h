@@ -74,6 +74,19 @@ inline TBitmap NoisyGradients(int32_t width, int32_t height, uint32_t seed = 1) 
   return bitmap;
 }
 
+// One sample of a picture with the mix of a photograph: smooth gradients with sensor
+// noise over most of it, flat areas (sky, paper) in a band at the top, so that
+// PackBits meets both literals and runs. Channel c at (x, y), 8 or 16 bits.
+inline uint32_t PhotographicSample(size_t c, uint32_t x, uint32_t y, uint32_t width, uint32_t height, uint16_t depth) {
+  uint32_t h = (x * 0x9E3779B1u) ^ (y * 0x85EBCA77u) ^ (static_cast<uint32_t>(c) * 0xC2B2AE3Du);
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 13;
+  uint32_t base = (x * 255 / width + y * 128 / height + static_cast<uint32_t>(c) * 60) & 0xFF;
+  uint32_t v = y < height / 4 ? (base & 0xF0) : (base + (h & 7)) & 0xFF;
+  return depth == 16 ? (v << 8 | (h >> 8 & 0xFF)) : v;
+}
+
 // A pd24Bit picture as a binary PPM (P6, maxval 255): red, green, blue, top row first.
 inline void WritePpm(const TBitmap& bitmap, const std::filesystem::path& path) {
   std::ofstream out(path, std::ios::binary);
