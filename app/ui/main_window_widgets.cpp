@@ -411,8 +411,10 @@ void TFrUtama::ConnectHandlers() {
 
   pgaddsrc->installEventFilter(this);
   pgoptions->installEventFilter(this);
-  for (QWidget* container : {static_cast<QWidget*>(zbv1tab1), static_cast<QWidget*>(pncontainer),
-                             static_cast<QWidget*>(filis), static_cast<QWidget*>(pnbt)})
+  // The grid's viewport, not the grid: the grid sees its resize before it resizes
+  // the viewport, whose width the column follows.
+  for (QWidget* container : {static_cast<QWidget*>(zbv1tab1), static_cast<QWidget*>(pncontainer), filis->viewport(),
+                             static_cast<QWidget*>(pnbt)})
     container->installEventFilter(this);
 
   connect(btaddfolder, &QToolButton::clicked, this, &TFrUtama::btaddfolderClick);

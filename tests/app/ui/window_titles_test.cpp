@@ -47,10 +47,8 @@ TEST_F(MainWindowTest, EveryWindowShowsExactlyItsOwnTitle) {
   TFrUtama& w = Start();
   EXPECT_EQ(ShownTitle(&w), "Tessaloom - Vantrell 1.51");
   const std::pair<QWidget*, const char*> forms[] = {
-      {w.infoform, "  Info"},
-      {w.prev, "  Preview"},
-      {w.dlgfolder, "Select Folder"},
-      {w.dlgselfolder, "Select Store Folder"},
+      {w.infoform, "  Info"},         {w.prev, "  Preview"},
+      {w.dlgfolder, "Select Folder"}, {w.dlgselfolder, "Select Store Folder"},
       {w.ofi, "Add File(s)"},
   };
   for (const auto& [form, title] : forms) {
