@@ -397,8 +397,11 @@ QWidget* TFrUtama::BuildConvertGroup() {
   progress->addWidget(pbgo);
   progress->addWidget(lbstau);
   pnpg->hide();
-  stack->addWidget(btngo);
-  stack->addWidget(pnpg);
+  // One fixed area for both, at the group's right, so that trading them during a
+  // job moves and resizes nothing else.
+  stack->addWidget(btngo, 0, Qt::AlignRight | Qt::AlignVCenter);
+  stack->addWidget(pnpg, 0, Qt::AlignRight | Qt::AlignVCenter);
+  start->setFixedSize(btngo->size().expandedTo(pnpg->sizeHint()));
   row->addWidget(start);
   return gbconv;
 }
