@@ -267,7 +267,7 @@ QWidget* TFrUtama::BuildResizeGroup() {
   edmaimht = new TSpinEdit("edmaimht", 10, 9999, 768, 5, false, gbmainimages);
   for (TSpinEdit* e : {edmaimwd, edmaimht}) {
     e->setFixedWidth(60);
-    LimitTyping(e->findChild<QLineEdit*>(), 4);
+    e->LimitToDigits(4);
   }
   g->addWidget(rbrzno, 0, 0, 1, 5);
   g->addWidget(rbrzperc, 1, 0, 1, 5);
@@ -295,7 +295,7 @@ QWidget* TFrUtama::BuildFolderGroup() {
   edprfolder = new QLineEdit(gbfolders);
   edprfolder->setObjectName("edprfolder");
   edprfolder->setReadOnly(true);
-  // Read-only: the limit of 60 characters applies to typing only, so none is set.
+  LimitTyping(edprfolder, 60);
   btnprjdir = Button("btnprjdir", gbfolders, {}, "Browse", "Select Folder", TGlyph::Browse, 20);
   btnprjdir->setFixedSize(btnprjdir->sizeHint().width() + 4, 28);
   row->addWidget(btn1);

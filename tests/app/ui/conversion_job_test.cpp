@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QImage>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -272,6 +273,22 @@ TEST_F(ConversionJobTest, NothingOnThePageMovesOrResizesDuringAJob) {
   EXPECT_EQ(panel.right(), button.right());
   QApplication::processEvents();
   EXPECT_THAT(PagePlaces(*window), ::testing::ElementsAreArray(before));
+}
+
+// The start button takes no focus, so a size being typed is still in its edit:
+// the job uses it as the edit shows it once settled, not the value before it.
+TEST_F(ConversionJobTest, ASizeStillBeingTypedCountsAsShownAfterLeavingItsEdit) {
+  const std::string doc = Document("rgb8_rle_33x17_im", "a/x.psd");
+  List({doc});
+  window->rbrzpx->setChecked(true);
+  window->btnGotoConvertClick();
+  window->edmaimwd->setFocus();
+  window->edmaimwd->selectAll();
+  QTest::keyClicks(window->edmaimwd, "5");
+  ASSERT_EQ(window->edmaimwd->Text(), "5");
+  StartJob();
+  EXPECT_EQ(window->edmaimwd->Text(), "10");
+  EXPECT_EQ(QImage(QString::fromStdString(OutputOf(doc, 0, 1).string())).size(), QSize(10, 5));
 }
 
 // ---- failures ---------------------------------------------------------------------
