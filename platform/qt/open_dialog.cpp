@@ -1,5 +1,7 @@
 #include "platform/qt/open_dialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFile>
 #include <sys/stat.h>
 
@@ -30,4 +32,12 @@ void TOpenDialog::accept() {
     return;
   }
   QDialog::accept();
+}
+
+void TOpenDialog::done(int result) {
+  // Enter taken by the name edit while its completion list shows leaves the
+  // list up over the window below, where it would take the user's next click.
+  for (QCompleter* completer : findChildren<QCompleter*>())
+    if (completer->popup()) completer->popup()->hide();
+  QFileDialog::done(result);
 }

@@ -19,4 +19,5 @@ class TOpenDialog : public QFileDialog {
 
  public slots:
   void accept() override;
+  void done(int result) override;
 };
