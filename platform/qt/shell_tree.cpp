@@ -88,15 +88,18 @@ class TShellTreeModel : public QAbstractItemModel {
   // homePath: the home folder, clean and absolute; no home branch when it is
   // not a folder or is "/" itself.
   TShellTreeModel(const QString& homePath, QObject* parent) : QAbstractItemModel(parent) {
-    roots_ = MakeFolderModel(QString());
+    roots_ = MakeFolderModel();
     if (homePath != QDir::rootPath() && QDir::isAbsolutePath(homePath) && QFileInfo(homePath).isDir()) {
-      home_ = MakeFolderModel(homePath);
+      home_ = MakeFolderModel();
       homePath_ = homePath;
       homeTop_ = home_->index(homePath);
       if (!homeTop_.isValid()) {
         delete home_;
         home_ = nullptr;
         homePath_.clear();
+      } else {
+        // Watching the folder above tells when the home folder itself goes.
+        home_->fetchMore(homeTop_.parent());
       }
     }
     Forward(roots_, kRoots);
@@ -187,10 +190,10 @@ class TShellTreeModel : public QAbstractItemModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     if (!index.isValid()) return Qt::NoItemFlags;
     if (IsComputer(index)) return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    const QModelIndex source = MapToSource(index);
-    Qt::ItemFlags flags = Model(BranchOf(index))->flags(source) & ~(Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
-    // Renamed, the home folder would no longer be the home folder.
-    if (source == homeTop_) flags &= ~Qt::ItemIsEditable;
+    Qt::ItemFlags flags =
+        Model(BranchOf(index))->flags(MapToSource(index)) & ~(Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+    // Renamed, the home folder would no longer be the home folder, in either branch.
+    if ((flags & Qt::ItemIsEditable) && IsHomeFolder(index)) flags &= ~Qt::ItemIsEditable;
     return flags;
   }
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
@@ -200,11 +203,14 @@ class TShellTreeModel : public QAbstractItemModel {
   QModelIndex buddy(const QModelIndex& index) const override { return index; }
 
  private:
-  TFolderModel* MakeFolderModel(const QString& rootPath) {
+  // Both models start from the roots, so that a folder is read only once it is
+  // opened: a reading already under way when a new folder is made would report
+  // the folder without it and drop the new node, and its editor with it.
+  TFolderModel* MakeFolderModel() {
     auto* model = new TFolderModel(this);
     model->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
     model->setReadOnly(true);
-    model->setRootPath(rootPath);
+    model->setRootPath(QString());
     return model;
   }
 
@@ -212,6 +218,12 @@ class TShellTreeModel : public QAbstractItemModel {
   bool HasHome() const { return homeTop_.isValid(); }
   // The home folder's row under the computer, while the folder is there.
   int HomeRows() const { return HasHome() ? 1 : 0; }
+
+  bool IsHomeFolder(const QModelIndex& proxy) const {
+    if (!HasHome()) return false;
+    const QModelIndex source = MapToSource(proxy);
+    return BranchOf(proxy) == kHome ? source == homeTop_ : roots_->filePath(source) == homePath_;
+  }
 
   QModelIndex Make(int row, void* node, Branch branch) const {
     Q_ASSERT((reinterpret_cast<quintptr>(node) & 1) == 0);
