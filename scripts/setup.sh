@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-image-formats-plugins
+  qt6-base-dev qt6-base-private-dev qt6-image-formats-plugins
   libjpeg62-turbo-dev libjpeg-turbo-progs
   clang-format-14
 )

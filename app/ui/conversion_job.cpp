@@ -26,6 +26,8 @@ const QString kPathColumn = "clmnPath";
 }
 
 void TFrUtama::btngoClick() {
+  // A number still being typed counts as it is shown after leaving its edit.
+  for (TSpinEdit* edit : {edperc, edmaimwd, edmaimht}) edit->Settle();
   const std::string storeFolder = StoreFolderPath();
   TNamingOptions naming;
   naming.Prefix = edautopre->text().toStdString();

@@ -267,7 +267,7 @@ QWidget* TFrUtama::BuildResizeGroup() {
   edmaimht = new TSpinEdit("edmaimht", 10, 9999, 768, 5, false, gbmainimages);
   for (TSpinEdit* e : {edmaimwd, edmaimht}) {
     e->setFixedWidth(60);
-    LimitTyping(e->findChild<QLineEdit*>(), 4);
+    e->LimitToDigits(4);
   }
   g->addWidget(rbrzno, 0, 0, 1, 5);
   g->addWidget(rbrzperc, 1, 0, 1, 5);
@@ -295,7 +295,7 @@ QWidget* TFrUtama::BuildFolderGroup() {
   edprfolder = new QLineEdit(gbfolders);
   edprfolder->setObjectName("edprfolder");
   edprfolder->setReadOnly(true);
-  // Read-only: the limit of 60 characters applies to typing only, so none is set.
+  LimitTyping(edprfolder, 60);
   btnprjdir = Button("btnprjdir", gbfolders, {}, "Browse", "Select Folder", TGlyph::Browse, 20);
   btnprjdir->setFixedSize(btnprjdir->sizeHint().width() + 4, 28);
   row->addWidget(btn1);
@@ -397,8 +397,11 @@ QWidget* TFrUtama::BuildConvertGroup() {
   progress->addWidget(pbgo);
   progress->addWidget(lbstau);
   pnpg->hide();
-  stack->addWidget(btngo);
-  stack->addWidget(pnpg);
+  // One fixed area for both, at the group's right, so that trading them during a
+  // job moves and resizes nothing else.
+  stack->addWidget(btngo, 0, Qt::AlignRight | Qt::AlignVCenter);
+  stack->addWidget(pnpg, 0, Qt::AlignRight | Qt::AlignVCenter);
+  start->setFixedSize(btngo->size().expandedTo(pnpg->sizeHint()));
   row->addWidget(start);
   return gbconv;
 }
@@ -411,8 +414,10 @@ void TFrUtama::ConnectHandlers() {
 
   pgaddsrc->installEventFilter(this);
   pgoptions->installEventFilter(this);
-  for (QWidget* container : {static_cast<QWidget*>(zbv1tab1), static_cast<QWidget*>(pncontainer),
-                             static_cast<QWidget*>(filis), static_cast<QWidget*>(pnbt)})
+  // The grid's viewport, not the grid: the grid sees its resize before it resizes
+  // the viewport, whose width the column follows.
+  for (QWidget* container : {static_cast<QWidget*>(zbv1tab1), static_cast<QWidget*>(pncontainer), filis->viewport(),
+                             static_cast<QWidget*>(pnbt)})
     container->installEventFilter(this);
 
   connect(btaddfolder, &QToolButton::clicked, this, &TFrUtama::btaddfolderClick);

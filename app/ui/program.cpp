@@ -17,6 +17,14 @@ TProgramUnits::TProgramUnits() {
 
 TProgramUnits::~TProgramUnits() { UninstallFileFormats(); }
 
+void InitApplication() { QApplication::setApplicationName("Vantrell"); }
+
+void StartMainWindow(TFrUtama& window) {
+  window.FormCreate();
+  window.CreateForms();
+  window.show();
+}
+
 int RunProgram(int argc, char** argv) {
   TProgramUnits units;
   // The command line as the system gave it, before Qt takes its own options out;
@@ -24,16 +32,13 @@ int RunProgram(int argc, char** argv) {
   QByteArrayList commandLine;
   for (int i = 0; i < argc; ++i) commandLine << QByteArray(argv[i]);
   QApplication app(argc, argv);
-  QApplication::setApplicationName("Vantrell");
-  QApplication::setApplicationDisplayName("Vantrell");
+  InitApplication();
 
   // The main window is read first; the single-instance check is the last step of
   // reading it, so a later start never runs FormCreate and never shows a window.
   auto FrUtama = std::make_unique<TFrUtama>();
   if (!FrUtama->wrncOnlyOnce->Check(QCoreApplication::applicationFilePath(), commandLine)) return 0;
-  FrUtama->FormCreate();
-  FrUtama->CreateForms();
-  FrUtama->show();
+  StartMainWindow(*FrUtama);
   const int result = QApplication::exec();
   // Destroying the main window writes its placement; its children, the other
   // forms, go with it, and the single-instance lock is released.

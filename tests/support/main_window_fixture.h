@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "app/ui/main_window.h"
+#include "app/ui/program.h"
 #include "platform/qt/message_boxes.h"
 #include "support/files.h"
 #include "support/temp_home.h"
@@ -61,9 +62,7 @@ class MainWindowTest : public ::testing::Test {
   // Creates, starts and shows the window as the program does.
   TFrUtama& Start() {
     window = std::make_unique<TFrUtama>();
-    window->FormCreate();
-    window->CreateForms();
-    window->show();
+    StartMainWindow(*window);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     return *window;
   }

@@ -1,9 +1,11 @@
 // The conversion job and the preview triggers, driven through the real main window.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QImage>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -226,6 +228,67 @@ TEST_F(ConversionJobTest, YesOpensTheStoreFolderAndNoDoesNothing) {
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(store.string())));
   EXPECT_EQ(questions, (QStringList{kFinished, kFinished}));
+}
+
+// Where every control of the options page is, but the two that trade places, as
+// "class name#n: left,top width x height" in the page's coordinates.
+std::vector<std::string> PagePlaces(TFrUtama& w) {
+  std::vector<std::string> places;
+  int n = 0;
+  for (QWidget* child : w.pgoptions->findChildren<QWidget*>()) {
+    ++n;
+    if (child == w.btngo || child == w.pnpg || w.pnpg->isAncestorOf(child) || !child->isVisible()) continue;
+    const QPoint at = child->mapTo(w.pgoptions, QPoint());
+    places.push_back(QString("%1 %2#%3: %4,%5 %6 x %7")
+                         .arg(child->metaObject()->className(), child->objectName())
+                         .arg(n)
+                         .arg(at.x())
+                         .arg(at.y())
+                         .arg(child->width())
+                         .arg(child->height())
+                         .toStdString());
+  }
+  return places;
+}
+
+TEST_F(ConversionJobTest, NothingOnThePageMovesOrResizesDuringAJob) {
+  List({Document("rgb8_rle_33x17_im", "a/x.psd"), Document("rgb8_rle_33x17_im", "b/y.psd")});
+  window->btnGotoConvertClick();
+  QApplication::processEvents();
+  const auto before = PagePlaces(*window);
+  const QRect button = QRect(window->btngo->mapTo(window->pgoptions, QPoint()), window->btngo->size());
+  std::vector<std::vector<std::string>> during;
+  QRect panel;
+  onQuestion = [&] {
+    // The question's own event loop lays out whatever asked for it.
+    QApplication::processEvents();
+    during.push_back(PagePlaces(*window));
+    panel = QRect(window->pnpg->mapTo(window->pgoptions, QPoint()), window->pnpg->size());
+  };
+  StartJob();
+  ASSERT_EQ(during.size(), 1u);
+  EXPECT_THAT(during[0], ::testing::ElementsAreArray(before));
+  EXPECT_GT(before.size(), 20u);
+  // The panel shows where the button was: both are in the same area at its right.
+  EXPECT_EQ(panel.right(), button.right());
+  QApplication::processEvents();
+  EXPECT_THAT(PagePlaces(*window), ::testing::ElementsAreArray(before));
+}
+
+// The start button takes no focus, so a size being typed is still in its edit:
+// the job uses it as the edit shows it once settled, not the value before it.
+TEST_F(ConversionJobTest, ASizeStillBeingTypedCountsAsShownAfterLeavingItsEdit) {
+  const std::string doc = Document("rgb8_rle_33x17_im", "a/x.psd");
+  List({doc});
+  window->rbrzpx->setChecked(true);
+  window->btnGotoConvertClick();
+  window->edmaimwd->setFocus();
+  window->edmaimwd->selectAll();
+  QTest::keyClicks(window->edmaimwd, "5");
+  ASSERT_EQ(window->edmaimwd->Text(), "5");
+  StartJob();
+  EXPECT_EQ(window->edmaimwd->Text(), "10");
+  EXPECT_EQ(QImage(QString::fromStdString(OutputOf(doc, 0, 1).string())).size(), QSize(10, 5));
 }
 
 // ---- failures ---------------------------------------------------------------------

@@ -1,4 +1,6 @@
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -247,4 +249,116 @@ TEST_F(MainWindowTest, SettingsSurviveFromOneRunToTheNext) {
   EXPECT_EQ(second.AddDir, "/add");
   EXPECT_EQ(second.OpenDir, "/open");
   EXPECT_EQ(second.size(), QSize(700, 520));
+}
+
+// ---- typing limits ----
+
+namespace {
+
+// Replaces the whole text of an edit by typing, as a user does.
+void TypeOver(QWidget* edit, const QString& keys) {
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  if (keys.isEmpty())
+    QTest::keyClick(edit, Qt::Key_Delete);
+  else
+    QTest::keyClicks(edit, keys);
+}
+
+void PasteAtEnd(QWidget* edit, const QString& clip) {
+  QGuiApplication::clipboard()->setText(clip);
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_End);
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, TheSizeEditsTakeFourDigitsAndHoldTheRangeOnLeaving) {
+  TFrUtama& w = Start();
+  w.btnGotoConvertClick();
+  w.rbrzpx->setChecked(true);
+  const struct {
+    const char* typed;
+    const char* shown;
+    int settled;  // and shown so after leaving the edit
+  } cases[] = {
+      {"2000", "2000", 2000}, {"ab123456", "1234", 1234}, {"1O24", "124", 124}, {"12345", "1234", 1234},
+      {"-5 0+", "50", 50},    {"99999", "9999", 9999},    {"5", "5", 10},       {"", "", 10},
+  };
+  for (TSpinEdit* edit : {w.edmaimwd, w.edmaimht}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(edit->objectName().toStdString() + " typed \"" + c.typed + "\"");
+      TypeOver(edit, c.typed);
+      EXPECT_EQ(edit->Text(), c.shown);
+      w.rbrzpx->setFocus();
+      EXPECT_EQ(edit->value(), c.settled);
+      EXPECT_EQ(edit->Text(), QString::number(c.settled));
+    }
+  }
+}
+
+TEST_F(MainWindowTest, PastingIntoASizeEditIsCutToFourDigitsOrRefusedWhenNotDigits) {
+  TFrUtama& w = Start();
+  w.btnGotoConvertClick();
+  w.rbrzpx->setChecked(true);
+  const struct {
+    const char* before;
+    const char* clip;
+    const char* after;
+  } cases[] = {
+      {"", "123456", "1234"}, {"12", "3456", "1234"}, {"99", "12ab", "99"}, {"99", " 12", "99"}, {"1024", "7", "1024"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " + " + c.clip);
+    TypeOver(w.edmaimwd, c.before);
+    PasteAtEnd(w.edmaimwd, c.clip);
+    EXPECT_EQ(w.edmaimwd->Text(), c.after);
+  }
+}
+
+TEST_F(MainWindowTest, AffixEditsTakeTypingAndPastesUpTo112Characters) {
+  TFrUtama& w = Start();
+  w.btnGotoConvertClick();
+  w.rbnameauto->setChecked(true);
+  const QString full(112, 'p');
+  for (QLineEdit* edit : {w.edautopre, w.edautosuf}) {
+    SCOPED_TRACE(edit->objectName().toStdString());
+    TypeOver(edit, QString(120, 'x'));
+    EXPECT_EQ(edit->text(), QString(112, 'x'));
+    TypeOver(edit, "Image");
+    PasteAtEnd(edit, QString(200, 'y'));
+    EXPECT_EQ(edit->text(), "Image" + QString(107, 'y'));
+    // A pasted character outside the basic plane is not split at the limit.
+    TypeOver(edit, QString(111, 'z'));
+    PasteAtEnd(edit, QString::fromUtf8("\U0001F600"));
+    EXPECT_EQ(edit->text(), QString(111, 'z'));
+    // Replacing a selection makes room for what replaces it.
+    TypeOver(edit, full);
+    edit->setSelection(10, 3);
+    QTest::keyClicks(edit, "abcd");
+    EXPECT_EQ(edit->text(), full.left(10) + "abc" + full.mid(13));
+  }
+}
+
+TEST_F(MainWindowTest, LongerTextsSetByCodeStayWholeAndOnlyShrinkByTyping) {
+  const std::string longPrefix(130, 'q');
+  const std::string longStore = "/" + std::string(150, 's');
+  WriteOptions("[InitDir]\nStore=" + longStore + "\n[NamingOpt]\nMode=1\nAutpref=" + longPrefix + "\n");
+  TFrUtama& w = Start();
+  EXPECT_EQ(w.edprfolder->text().toStdString(), longStore);
+  EXPECT_EQ(w.StoreDir, longStore);
+  ASSERT_EQ(w.edautopre->text().toStdString(), longPrefix);
+  w.btnGotoConvertClick();
+  w.edautopre->setFocus();
+  QTest::keyClick(w.edautopre, Qt::Key_End);
+  QTest::keyClicks(w.edautopre, "r");
+  EXPECT_EQ(w.edautopre->text().toStdString(), longPrefix);
+  QTest::keyClick(w.edautopre, Qt::Key_Backspace);
+
+  EXPECT_EQ(w.edautopre->text().toStdString(), longPrefix.substr(1));
+  // The store folder edit is read-only: nothing typed or pasted gets in.
+  PasteAtEnd(w.edprfolder, "/more");
+  QTest::keyClicks(w.edprfolder, "x");
+  EXPECT_EQ(w.edprfolder->text().toStdString(), longStore);
 }

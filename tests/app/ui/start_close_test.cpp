@@ -189,6 +189,41 @@ TEST_F(MainWindowTest, ResizingKeepsTheInfoButtonRightAndThePanelsCentred) {
   }
 }
 
+// The placement follows every size change, also those made while the other page
+// shows: coming back, a page is already placed for the window's size.
+TEST_F(MainWindowTest, ThePlacementHoldsAfterResizingWhileTheOtherPageShows) {
+  TFrUtama& w = Start();
+  const auto listPlaced = [&] {
+    EXPECT_EQ(w.filis->columnWidth(1), w.filis->viewport()->width() - 35 - 25);
+    const QRect inner = w.pncontainer->contentsRect();
+    EXPECT_EQ(w.pnempty->x(), inner.width() / 2 - w.pnempty->width() / 2);
+    EXPECT_EQ(w.pntoolsorce->x(), w.zbv1tab1->width() - w.pntoolsorce->width() - 25);
+  };
+  const auto optionsPlaced = [&] {
+    EXPECT_EQ(w.pnsett->x(), w.pnbt->width() / 2 - w.pnsett->width() / 2);
+    EXPECT_EQ(w.pnsett->y(), w.pnbt->height() / 2 - w.pnsett->height() / 2);
+  };
+  for (QSize size : {QSize(900, 600), QSize(700, 500), QSize(1201, 777), QSize(640, 480)}) {
+    SCOPED_TRACE(size.width());
+    // Resized while the options page shows, then the list comes back.
+    w.step->setCurrentIndex(1);
+    QApplication::processEvents();
+    w.resize(size);
+    QApplication::processEvents();
+    optionsPlaced();
+    w.step->setCurrentIndex(0);
+    QApplication::processEvents();
+    listPlaced();
+    // And the other way round.
+    w.resize(size + QSize(37, 23));
+    QApplication::processEvents();
+    listPlaced();
+    w.step->setCurrentIndex(1);
+    QApplication::processEvents();
+    optionsPlaced();
+  }
+}
+
 TEST_F(MainWindowTest, AStoreFolderWhoseNameHoldsALineBreakDoesNotBlockTheExit) {
   WriteOptions("[InitDir]\nStore=/kept\n");
   const std::filesystem::path odd = home.Root() / "two\nlines";
