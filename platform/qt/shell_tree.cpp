@@ -1,6 +1,6 @@
 #include "platform/qt/shell_tree.h"
 
-#include <QAbstractProxyModel>
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -18,6 +18,7 @@
 #include <QWheelEvent>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/qt/native_paths.h"
 
@@ -47,9 +48,6 @@ QString ShellPathText(const QString& filePath) {
 
 namespace {
 
-// The address of this tag marks the computer node's index.
-char computerTag;
-
 std::filesystem::path ToFsPath(const QString& path) {
 #ifdef _WIN32
   return std::filesystem::path(path.toStdWString());
@@ -58,73 +56,133 @@ std::filesystem::path ToFsPath(const QString& path) {
 #endif
 }
 
+QString CleanAbsolute(const QString& path) {
+  return QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath());
+}
+
+bool IsUnder(const QString& path, const QString& folder) {
+  return path == folder || (path.startsWith(folder) && path.at(folder.size()) == u'/');
+}
+
+// The file-system model with its index factory open to the tree's model, which
+// carries source indexes by their node pointer.
+class TFolderModel : public QFileSystemModel {
+ public:
+  using QFileSystemModel::QFileSystemModel;
+  QModelIndex MakeIndex(int row, void* node) const { return createIndex(row, 0, node); }
+};
+
 }  // namespace
 
-// Puts one node without a path, the computer, above the file-system model's
-// top level. Source indexes are carried by their internal pointer (the model's
-// node), so an index maps across in both directions without lookups. One
-// column: the folder name.
-class TShellTreeModel : public QAbstractProxyModel {
+// The node without a path, the computer, above two branches: the home folder,
+// read by a file-system model of its own, then the file-system roots. One
+// model cannot show one folder under two parents, and the home folder is also
+// reachable from "/". An index carries its source node's pointer with the
+// branch in the lowest bit (the nodes are heap objects, so that bit is free),
+// and maps across in both directions without lookups; id 0 is the computer.
+// One column: the folder name.
+class TShellTreeModel : public QAbstractItemModel {
  public:
-  TShellTreeModel(QFileSystemModel* files, QObject* parent) : QAbstractProxyModel(parent), files_(files) {
-    setSourceModel(files);
-    connect(files, &QAbstractItemModel::rowsAboutToBeInserted, this,
-            [this](const QModelIndex& p, int first, int last) { beginInsertRows(MapParent(p), first, last); });
-    connect(files, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
-    connect(files, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            [this](const QModelIndex& p, int first, int last) { beginRemoveRows(MapParent(p), first, last); });
-    connect(files, &QAbstractItemModel::rowsRemoved, this, [this] { endRemoveRows(); });
-    connect(files, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
-              if (topLeft.column() > 0) return;
-              const QModelIndex last = files_->index(bottomRight.row(), 0, bottomRight.parent());
-              emit dataChanged(mapFromSource(topLeft), mapFromSource(last), roles);
-            });
-    connect(files, &QAbstractItemModel::layoutAboutToBeChanged, this,
-            [this](const QList<QPersistentModelIndex>& parents, LayoutChangeHint hint) { BeginLayout(parents, hint); });
-    connect(files, &QAbstractItemModel::layoutChanged, this,
-            [this](const QList<QPersistentModelIndex>& parents, LayoutChangeHint hint) { EndLayout(parents, hint); });
-    // The file-system model never moves rows; should it, a layout change covers it.
-    connect(files, &QAbstractItemModel::rowsAboutToBeMoved, this, [this] { BeginLayout({}, NoLayoutChangeHint); });
-    connect(files, &QAbstractItemModel::rowsMoved, this, [this] { EndLayout({}, NoLayoutChangeHint); });
-    connect(files, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
-    connect(files, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
+  enum Branch : quintptr { kRoots = 0, kHome = 1 };
+
+  // homePath: the home folder, clean and absolute; no home branch when it is
+  // not a folder or is "/" itself.
+  TShellTreeModel(const QString& homePath, QObject* parent) : QAbstractItemModel(parent) {
+    roots_ = MakeFolderModel();
+    if (homePath != QDir::rootPath() && QDir::isAbsolutePath(homePath) && QFileInfo(homePath).isDir()) {
+      home_ = MakeFolderModel();
+      homePath_ = homePath;
+      homeTop_ = home_->index(homePath);
+      if (!homeTop_.isValid()) {
+        delete home_;
+        home_ = nullptr;
+        homePath_.clear();
+      } else {
+        // Watching the folder above tells when the home folder itself goes.
+        home_->fetchMore(homeTop_.parent());
+      }
+    }
+    Forward(roots_, kRoots);
+    if (home_) Forward(home_, kHome);
   }
 
-  QModelIndex Computer() const { return createIndex(0, 0, &computerTag); }
-  static bool IsComputer(const QModelIndex& index) {
-    return index.isValid() && index.internalPointer() == &computerTag;
+  QModelIndex Computer() const { return createIndex(0, 0, quintptr(0)); }
+  static bool IsComputer(const QModelIndex& index) { return index.isValid() && index.internalId() == 0; }
+  static Branch BranchOf(const QModelIndex& index) { return Branch(index.internalId() & 1); }
+
+  void SetReadOnly(bool readOnly) {
+    roots_->setReadOnly(readOnly);
+    if (home_) home_->setReadOnly(readOnly);
+  }
+
+  QString FilePath(const QModelIndex& index) const {
+    if (!index.isValid() || IsComputer(index)) return {};
+    return Model(BranchOf(index))->filePath(MapToSource(index));
+  }
+
+  // The node of a path: under the home folder in the home branch, elsewhere
+  // among the roots. Invalid when the model neither knows nor finds it.
+  QModelIndex Find(const QString& path) const {
+    const QString clean = CleanAbsolute(path);
+    return FindIn(clean, HasHome() && IsUnder(clean, homePath_) ? kHome : kRoots);
+  }
+  // The node of a path in the given branch; a path outside the home folder is
+  // not in the home branch.
+  QModelIndex FindIn(const QString& path, Branch branch) const {
+    const QString clean = CleanAbsolute(path);
+    if (branch == kHome && !(HasHome() && IsUnder(clean, homePath_))) return {};
+    return MapFromSource(Model(branch)->index(clean), branch);
   }
 
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override {
     if (row < 0 || column != 0) return {};
     if (!parent.isValid()) return row == 0 ? Computer() : QModelIndex();
-    const QModelIndex source = files_->index(row, 0, mapToSource(parent));
-    return source.isValid() ? createIndex(row, 0, source.internalPointer()) : QModelIndex();
+    if (IsComputer(parent)) {
+      if (row < HomeRows()) return MapFromSource(homeTop_, kHome);
+      const QModelIndex root = roots_->index(row - HomeRows(), 0);
+      return root.isValid() ? Make(row, root.internalPointer(), kRoots) : QModelIndex();
+    }
+    const Branch branch = BranchOf(parent);
+    const QModelIndex source = Model(branch)->index(row, 0, MapToSource(parent));
+    return source.isValid() ? Make(row, source.internalPointer(), branch) : QModelIndex();
   }
 
   QModelIndex parent(const QModelIndex& child) const override {
     if (!child.isValid() || IsComputer(child)) return {};
-    return MapParent(mapToSource(child).parent());
+    const Branch branch = BranchOf(child);
+    const QModelIndex source = MapToSource(child);
+    if (branch == kHome && source == homeTop_) return Computer();
+    const QModelIndex up = source.parent();
+    if (!up.isValid()) return branch == kRoots ? Computer() : QModelIndex();
+    return MapFromSource(up, branch);
   }
 
   int rowCount(const QModelIndex& parent = {}) const override {
     if (!parent.isValid()) return 1;
-    return files_->rowCount(mapToSource(parent));
+    if (IsComputer(parent)) return HomeRows() + roots_->rowCount();
+    return Model(BranchOf(parent))->rowCount(MapToSource(parent));
   }
   int columnCount(const QModelIndex& = {}) const override { return 1; }
   bool hasChildren(const QModelIndex& parent = {}) const override {
-    return !parent.isValid() || files_->hasChildren(mapToSource(parent));
+    if (!parent.isValid() || IsComputer(parent)) return true;
+    return Model(BranchOf(parent))->hasChildren(MapToSource(parent));
   }
   bool canFetchMore(const QModelIndex& parent) const override {
-    return parent.isValid() && files_->canFetchMore(mapToSource(parent));
+    if (!parent.isValid()) return false;
+    if (IsComputer(parent)) return roots_->canFetchMore(QModelIndex());
+    return Model(BranchOf(parent))->canFetchMore(MapToSource(parent));
   }
   void fetchMore(const QModelIndex& parent) override {
-    if (parent.isValid()) files_->fetchMore(mapToSource(parent));
+    if (!parent.isValid()) return;
+    if (IsComputer(parent))
+      roots_->fetchMore(QModelIndex());
+    else
+      Model(BranchOf(parent))->fetchMore(MapToSource(parent));
   }
 
   QVariant data(const QModelIndex& index, int role) const override {
-    if (!IsComputer(index)) return QAbstractProxyModel::data(index, role);
+    if (!index.isValid()) return {};
+    if (!IsComputer(index)) return Model(BranchOf(index))->data(MapToSource(index), role);
     if (role == Qt::DisplayRole) return QApplication::translate("TJqShellTree", "Computer");
     if (role == Qt::DecorationRole) return QFileIconProvider().icon(QFileIconProvider::Computer);
     return {};
@@ -132,68 +190,204 @@ class TShellTreeModel : public QAbstractProxyModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     if (!index.isValid()) return Qt::NoItemFlags;
     if (IsComputer(index)) return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    return files_->flags(mapToSource(index)) & ~(Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+    Qt::ItemFlags flags =
+        Model(BranchOf(index))->flags(MapToSource(index)) & ~(Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+    // Renamed, the home folder would no longer be the home folder, in either branch.
+    if ((flags & Qt::ItemIsEditable) && IsHomeFolder(index)) flags &= ~Qt::ItemIsEditable;
+    return flags;
   }
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-    return !IsComputer(index) && QAbstractProxyModel::setData(index, value, role);
+    if (!(flags(index) & Qt::ItemIsEditable)) return false;
+    return Model(BranchOf(index))->setData(MapToSource(index), value, role);
   }
-  QMap<int, QVariant> itemData(const QModelIndex& index) const override { return QAbstractItemModel::itemData(index); }
   QModelIndex buddy(const QModelIndex& index) const override { return index; }
 
-  QModelIndex mapToSource(const QModelIndex& proxy) const override {
-    if (!proxy.isValid() || IsComputer(proxy)) return {};
-    return createSourceIndex(proxy.row(), 0, proxy.internalPointer());
-  }
-  QModelIndex mapFromSource(const QModelIndex& source) const override {
-    if (!source.isValid() || source.column() != 0) return {};
-    return createIndex(source.row(), 0, source.internalPointer());
-  }
-
  private:
-  // The file-system model's invisible root is the computer node here.
-  QModelIndex MapParent(const QModelIndex& sourceParent) const {
-    return sourceParent.isValid() ? mapFromSource(sourceParent) : Computer();
-  }
-  QList<QPersistentModelIndex> MapParents(const QList<QPersistentModelIndex>& parents) const {
-    QList<QPersistentModelIndex> mapped;
-    for (const QPersistentModelIndex& p : parents) mapped << QPersistentModelIndex(MapParent(p));
-    return mapped;
+  // Both models start from the roots, so that a folder is read only once it is
+  // opened: a reading already under way when a new folder is made would report
+  // the folder without it and drop the new node, and its editor with it.
+  TFolderModel* MakeFolderModel() {
+    auto* model = new TFolderModel(this);
+    model->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
+    model->setReadOnly(true);
+    model->setRootPath(QString());
+    return model;
   }
 
-  // Sorting reorders rows in the source; the views' persistent indexes follow
+  TFolderModel* Model(Branch branch) const { return branch == kHome ? home_ : roots_; }
+  bool HasHome() const { return homeTop_.isValid(); }
+  // The home folder's row under the computer, while the folder is there.
+  int HomeRows() const { return HasHome() ? 1 : 0; }
+
+  bool IsHomeFolder(const QModelIndex& proxy) const {
+    if (!HasHome()) return false;
+    const QModelIndex source = MapToSource(proxy);
+    return BranchOf(proxy) == kHome ? source == homeTop_ : roots_->filePath(source) == homePath_;
+  }
+
+  QModelIndex Make(int row, void* node, Branch branch) const {
+    Q_ASSERT((reinterpret_cast<quintptr>(node) & 1) == 0);
+    return createIndex(row, 0, reinterpret_cast<quintptr>(node) | branch);
+  }
+
+  QModelIndex MapToSource(const QModelIndex& proxy) const {
+    if (!proxy.isValid() || IsComputer(proxy)) return {};
+    void* node = reinterpret_cast<void*>(proxy.internalId() & ~quintptr(1));
+    if (BranchOf(proxy) == kHome) {
+      if (!home_) return {};
+      if (homeTop_.isValid() && homeTop_.internalPointer() == node) return homeTop_;
+      return home_->MakeIndex(proxy.row(), node);
+    }
+    const QModelIndex root = roots_->index(proxy.row() - HomeRows(), 0);
+    if (root.isValid() && root.internalPointer() == node) return root;
+    return roots_->MakeIndex(proxy.row(), node);
+  }
+  // Only for source indexes that the branch shows (Shows).
+  QModelIndex MapFromSource(const QModelIndex& source, Branch branch) const {
+    if (!source.isValid()) return {};
+    int row = source.row();
+    if (branch == kHome && source == homeTop_)
+      row = 0;
+    else if (branch == kRoots && !source.parent().isValid())
+      row += HomeRows();
+    return Make(row, source.internalPointer(), branch);
+  }
+
+  // The home model also holds the folders above the home folder; only the home
+  // folder and what lies below it are shown.
+  bool Shows(const QModelIndex& source, Branch branch) const {
+    if (branch == kRoots) return source.isValid();
+    for (QModelIndex up = source; up.isValid(); up = up.parent())
+      if (up == homeTop_) return true;
+    return false;
+  }
+  // The proxy parent of rows under a source parent, and the rows' offset there;
+  // invalid when the rows are not shown.
+  QModelIndex ShownParent(const QModelIndex& sourceParent, Branch branch, int* offset) const {
+    *offset = 0;
+    if (branch == kRoots && !sourceParent.isValid()) {
+      *offset = HomeRows();
+      return Computer();
+    }
+    return Shows(sourceParent, branch) ? MapFromSource(sourceParent, branch) : QModelIndex();
+  }
+  // Removing these rows takes the home folder away (itself or a folder above it).
+  bool RemovesHome(const QModelIndex& sourceParent, int first, int last) const {
+    for (QModelIndex up = homeTop_; up.isValid(); up = up.parent())
+      if (up.parent() == sourceParent && up.row() >= first && up.row() <= last) return true;
+    return false;
+  }
+
+  void Forward(TFolderModel* source, Branch branch) {
+    Pending& pending = pending_[branch];
+    connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this, branch, &pending](const QModelIndex& p, int first, int last) {
+              int offset = 0;
+              const QModelIndex parent = ShownParent(p, branch, &offset);
+              pending.inserting = parent.isValid();
+              if (pending.inserting) beginInsertRows(parent, first + offset, last + offset);
+            });
+    connect(source, &QAbstractItemModel::rowsInserted, this, [this, &pending] {
+      if (std::exchange(pending.inserting, false)) endInsertRows();
+    });
+    connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this, branch, &pending](const QModelIndex& p, int first, int last) {
+              int offset = 0;
+              QModelIndex parent;
+              if (branch == kHome && RemovesHome(p, first, last)) {
+                parent = Computer();
+                first = last = 0;
+              } else {
+                parent = ShownParent(p, branch, &offset);
+              }
+              pending.removing = parent.isValid();
+              if (pending.removing) beginRemoveRows(parent, first + offset, last + offset);
+            });
+    connect(source, &QAbstractItemModel::rowsRemoved, this, [this, &pending] {
+      if (std::exchange(pending.removing, false)) endRemoveRows();
+    });
+    connect(source, &QAbstractItemModel::dataChanged, this,
+            [this, branch](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+              if (topLeft.column() > 0) return;
+              const QModelIndex p = topLeft.parent();
+              if (branch == kHome && homeTop_.isValid() && homeTop_.parent() == p && homeTop_.row() >= topLeft.row() &&
+                  homeTop_.row() <= bottomRight.row()) {
+                const QModelIndex home = MapFromSource(homeTop_, kHome);
+                emit dataChanged(home, home, roles);
+              }
+              if (!Shows(p, branch) && !(branch == kRoots && !p.isValid())) return;
+              const QModelIndex last = Model(branch)->index(bottomRight.row(), 0, p);
+              emit dataChanged(MapFromSource(topLeft, branch), MapFromSource(last, branch), roles);
+            });
+    connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this,
+            [this, branch, &pending](const QList<QPersistentModelIndex>& parents, LayoutChangeHint hint) {
+              BeginLayout(parents, hint, branch, pending);
+            });
+    connect(source, &QAbstractItemModel::layoutChanged, this,
+            [this, &pending](const QList<QPersistentModelIndex>&, LayoutChangeHint hint) { EndLayout(hint, pending); });
+    // The file-system model never moves rows; should it, a layout change covers it.
+    connect(source, &QAbstractItemModel::rowsAboutToBeMoved, this,
+            [this, branch, &pending] { BeginLayout({}, NoLayoutChangeHint, branch, pending); });
+    connect(source, &QAbstractItemModel::rowsMoved, this, [this, &pending] { EndLayout(NoLayoutChangeHint, pending); });
+    connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(source, &QAbstractItemModel::modelReset, this, [this, branch] {
+      if (branch == kHome) homeTop_ = home_->index(homePath_);
+      endResetModel();
+    });
+  }
+
+  struct Pending {
+    bool inserting = false;
+    bool removing = false;
+    bool layout = false;
+    QList<QPersistentModelIndex> parents;
+  };
+
+  // Sorting reorders rows in a source; the views' persistent indexes follow
   // the source's own, which the source has updated by the time it reports.
-  void BeginLayout(const QList<QPersistentModelIndex>& parents, LayoutChangeHint hint) {
-    emit layoutAboutToBeChanged(MapParents(parents), hint);
+  void BeginLayout(const QList<QPersistentModelIndex>& parents, LayoutChangeHint hint, Branch branch,
+                   Pending& pending) {
+    pending.parents.clear();
+    for (const QPersistentModelIndex& p : parents) {
+      int offset = 0;
+      const QModelIndex shown = ShownParent(p, branch, &offset);
+      if (shown.isValid()) pending.parents << QPersistentModelIndex(shown);
+    }
+    // Rows sorted only above the home folder change nothing shown.
+    pending.layout = parents.isEmpty() || !pending.parents.isEmpty();
+    if (!pending.layout) return;
+    emit layoutAboutToBeChanged(pending.parents, hint);
     layoutProxy_.clear();
     layoutSource_.clear();
     const QModelIndexList persistent = persistentIndexList();
     for (const QModelIndex& p : persistent) {
       if (IsComputer(p)) continue;
       layoutProxy_ << p;
-      layoutSource_ << QPersistentModelIndex(mapToSource(p));
+      layoutSource_ << std::make_pair(QPersistentModelIndex(MapToSource(p)), BranchOf(p));
     }
   }
-  void EndLayout(const QList<QPersistentModelIndex>& parents, LayoutChangeHint hint) {
+  void EndLayout(LayoutChangeHint hint, Pending& pending) {
+    if (!std::exchange(pending.layout, false)) return;
     QModelIndexList to;
     to.reserve(layoutSource_.size());
-    for (const QPersistentModelIndex& s : layoutSource_) to << mapFromSource(s);
+    for (const auto& [source, branch] : layoutSource_) to << MapFromSource(source, branch);
     changePersistentIndexList(layoutProxy_, to);
     layoutProxy_.clear();
     layoutSource_.clear();
-    emit layoutChanged(MapParents(parents), hint);
+    emit layoutChanged(std::exchange(pending.parents, {}), hint);
   }
 
-  QFileSystemModel* files_;
+  TFolderModel* roots_ = nullptr;
+  TFolderModel* home_ = nullptr;
+  QString homePath_;
+  QPersistentModelIndex homeTop_;
+  Pending pending_[2];
   QModelIndexList layoutProxy_;
-  QList<QPersistentModelIndex> layoutSource_;
+  QList<std::pair<QPersistentModelIndex, Branch>> layoutSource_;
 };
 
 TJqShellTree::TJqShellTree(QWidget* parent) : QTreeView(parent) {
-  files_ = new QFileSystemModel(this);
-  files_->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
-  files_->setReadOnly(true);
-  files_->setRootPath(QString());
-  model_ = new TShellTreeModel(files_, this);
+  model_ = new TShellTreeModel(QDir::cleanPath(QDir::homePath()), this);
   setModel(model_);
   setHeaderHidden(true);
   setIndentation(19);
@@ -228,13 +422,12 @@ QModelIndex TJqShellTree::ComputerIndex() const { return model_->Computer(); }
 
 QString TJqShellTree::FilePath(const QModelIndex& index) const {
   if (!index.isValid() || TShellTreeModel::IsComputer(index)) return {};
-  return files_->filePath(model_->mapToSource(index));
+  return model_->FilePath(index);
 }
 
 QModelIndex TJqShellTree::IndexOf(const QString& path) const {
   if (path.isEmpty()) return {};
-  const QModelIndex source = files_->index(QDir::fromNativeSeparators(path));
-  return model_->mapFromSource(source);
+  return model_->Find(path);
 }
 
 QString TJqShellTree::SelectedPath() const {
@@ -287,7 +480,7 @@ void TJqShellTree::wheelEvent(QWheelEvent* event) {
 
 void TJqShellTree::SetEditable(bool editable) {
   editable_ = editable;
-  files_->setReadOnly(!editable);
+  model_->SetReadOnly(!editable);
   setEditTriggers(editable ? EditTriggers(EditKeyPressed | SelectedClicked) : EditTriggers(NoEditTriggers));
 }
 
@@ -311,8 +504,9 @@ QString TJqShellTree::CreateNewFolder() {
     ShowWarning(CreateFolderWarning(QString::fromLocal8Bit(error.message()), name));
     return {};
   }
-  // Takes the new folder into the model now rather than when the watcher reports it.
-  const QPersistentModelIndex created = IndexOf(path);
+  // Takes the new folder into the model now rather than when the watcher reports
+  // it, in the branch of its parent: the folder being edited is the one in view.
+  const QPersistentModelIndex created = model_->FindIn(path, TShellTreeModel::BranchOf(parentIndex));
   expand(parentIndex);
   if (created.isValid()) {
     KeepInView(created);

@@ -1,8 +1,9 @@
 #pragma once
 // TJqShellTree: a folder tree rooted at the desktop, over Qt's file-system model.
-// Its one top-level node, the computer, has no file-system path; the file-system
-// roots hang below it. Folders only, hidden (dot) folders left out, changes made
-// elsewhere followed through the model's watcher.
+// Its one top-level node, the computer, has no file-system path; below it hang
+// the home folder (read when the tree is built; left out when it is missing or
+// is "/" itself), then the file-system roots. Folders only, hidden (dot)
+// folders left out, changes made elsewhere followed through the model's watcher.
 
 #include <QPersistentModelIndex>
 #include <QString>
@@ -11,7 +12,6 @@
 #include <QTreeView>
 #include <functional>
 
-class QFileSystemModel;
 class QMenu;
 class TShellTreeModel;
 
@@ -64,7 +64,8 @@ class TJqShellTree : public QTreeView {
 
   // The path of a node, before the length rule; empty for the computer node.
   QString FilePath(const QModelIndex& index) const;
-  // The node of a path that the model knows or can find on disk (invalid if none).
+  // The node of a path that the model knows or can find on disk (invalid if none):
+  // in the home folder's branch for the home folder and what lies below it.
   QModelIndex IndexOf(const QString& path) const;
   QModelIndex ComputerIndex() const;
 
@@ -92,7 +93,6 @@ class TJqShellTree : public QTreeView {
   QPersistentModelIndex keepInView_;
   QTimer keepInViewTimer_;
 
-  QFileSystemModel* files_;
   TShellTreeModel* model_;
   bool editable_ = false;
   bool contextMenus_ = false;

@@ -276,6 +276,27 @@ TEST_F(FolderDialogTest, StoreNewFolderFailureWarnsAndLeavesTheDialogAsItWas) {
   EXPECT_TRUE(Child<QPushButton>(&dialog, "btOk")->isEnabled());
 }
 
+TEST_F(FolderDialogTest, StoreNewFolderInTheHomeFolderItself) {
+  Tdlgselfolder dialog(main_.get());
+  dialog.show();
+  TJqShellTree* tree = Tree(&dialog, "dlgtree");
+  const QString home = QString::fromStdString(home_.Root().string());
+  ClickNode(tree, tree->IndexOf(home));
+  ASSERT_EQ(Child<QLabel>(&dialog, "lbseleted")->text(), QDir::toNativeSeparators(home));
+  Child<QPushButton>(&dialog, "btnNew")->click();
+  ASSERT_TRUE(QFileInfo(home + "/New Folder").isDir());
+  auto* editor = tree->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(tree->indexAt(editor->geometry().center()).parent(), tree->IndexOf(home));
+  editor->selectAll();
+  QTest::keyClicks(editor, "Jpegs");
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(home + "/Jpegs").isDir(); }));
+  EXPECT_FALSE(QFileInfo::exists(home + "/New Folder"));
+  EXPECT_EQ(Child<QLabel>(&dialog, "lbseleted")->text(), QDir::toNativeSeparators(home));
+  EXPECT_TRUE(errors_.isEmpty());
+}
+
 // ---- shared behaviour ----
 
 TEST_F(FolderDialogTest, NoDefaultOrCancelButton) {
@@ -294,6 +315,43 @@ TEST_F(FolderDialogTest, NoDefaultOrCancelButton) {
     EXPECT_EQ(calls, 0) << dialog->objectName().toStdString();
     dialog->hide();
   }
+}
+
+TEST_F(FolderDialogTest, BothTreesOpenOnTheHomeFolderAboveTheRootAndHandEitherOut) {
+  const QString home = QString::fromStdString(home_.Root().string());
+  Tdlgfolder source(main_.get());
+  Tdlgselfolder store(main_.get());
+  QStringList handed;
+  source.AddFolderFiles = [&](const QString& folder) { handed << folder; };
+  store.SetStoreFolderText = [&](const QString& text) {
+    if (!text.isEmpty()) handed << text;
+  };
+  for (QDialog* dialog : std::initializer_list<QDialog*>{&source, &store}) {
+    const std::string name = dialog->objectName().toStdString();
+    auto* tree = dialog->findChild<TJqShellTree*>();
+    auto* btOk = Child<QPushButton>(dialog, "btOk");
+    dialog->show();
+    const QModelIndex computer = tree->ComputerIndex();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->model()->rowCount(computer) == 2; })) << name;
+    EXPECT_EQ(tree->FilePath(tree->model()->index(0, 0, computer)), home) << name;
+    EXPECT_EQ(tree->FilePath(tree->model()->index(1, 0, computer)), QDir::rootPath()) << name;
+    // Both in view at once, the home folder first.
+    EXPECT_LT(tree->visualRect(tree->IndexOf(home)).top(), tree->visualRect(tree->IndexOf(QDir::rootPath())).top());
+    for (const QString& folder : {home, QDir::rootPath()}) {
+      ClickNode(tree, tree->IndexOf(folder));
+      EXPECT_EQ(Child<QLabel>(dialog, "lbseleted")->text(), QDir::toNativeSeparators(folder)) << name;
+      EXPECT_TRUE(btOk->isEnabled()) << name;
+      if (dialog == &store) {
+        EXPECT_TRUE(Child<QPushButton>(dialog, "btnNew")->isEnabled());
+      }
+      btOk->click();
+      EXPECT_FALSE(dialog->isVisible()) << name;
+      dialog->show();
+    }
+    dialog->hide();
+  }
+  const QStringList twice{QDir::toNativeSeparators(home), QDir::toNativeSeparators(QDir::rootPath())};
+  EXPECT_EQ(handed, twice + twice);
 }
 
 struct ResizeCase {

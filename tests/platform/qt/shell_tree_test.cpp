@@ -9,9 +9,14 @@
 #include <QMenu>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <ostream>
 
+#include "platform/qt/native_paths.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -71,10 +76,23 @@ TEST(ShellPathText, HandsOutPathsUpTo260CharactersWhole) {
 
 // ---- the tree over real folders ----
 
-class ShellTreeTest : public ::testing::Test {
+namespace fs = std::filesystem;
+
+// Where the test's folders lie: in the home folder's branch or among the roots.
+enum class Place { kHome, kElsewhere };
+
+void PrintTo(Place place, std::ostream* os) { *os << (place == Place::kHome ? "under home" : "elsewhere"); }
+
+// A tree built over a temporary home, with folders in the place the test names.
+class TreeFixture : public ::testing::Test {
  protected:
+  virtual Place FolderPlace() const { return Place::kHome; }
+
   void SetUp() override {
-    base_ = QString::fromStdString((home_.Root() / "folders").string());
+    homePath_ = QString::fromStdString(home_.Root().string());
+    ASSERT_TRUE(elsewhere_.isValid());
+    ASSERT_FALSE(elsewhere_.path().startsWith(homePath_ + "/"));
+    base_ = (FolderPlace() == Place::kHome ? homePath_ : elsewhere_.path()) + "/folders";
     ASSERT_TRUE(QDir().mkpath(base_ + "/alpha/inner"));
     ASSERT_TRUE(QDir().mkpath(base_ + "/beta"));
     tree_ = std::make_unique<TJqShellTree>();
@@ -107,17 +125,65 @@ class ShellTreeTest : public ::testing::Test {
     });
   }
 
+  // The child of that name once the model has read the parent; invalid if it never shows.
+  QPersistentModelIndex ChildNamed(const QModelIndex& parent, const QString& name) {
+    QPersistentModelIndex found;
+    (void)QTest::qWaitFor([&] {
+      tree_->expand(parent);
+      if (tree_->model()->canFetchMore(parent)) tree_->model()->fetchMore(parent);
+      const int row = ChildNames(parent).indexOf(name);
+      if (row >= 0) found = tree_->model()->index(row, 0, parent);
+      return found.isValid();
+    });
+    return found;
+  }
+
+  // The node of an absolute path reached from "/" level by level, as a user opens it.
+  QPersistentModelIndex ReachFromRoot(const QString& path) {
+    QPersistentModelIndex node = tree_->IndexOf(QDir::rootPath());
+    for (const QString& name : path.split('/', Qt::SkipEmptyParts)) {
+      if (!node.isValid()) break;
+      node = ChildNamed(node, name);
+    }
+    return node;
+  }
+
+  // The node under the computer that the index lies in.
+  QModelIndex BranchOf(QModelIndex index) const {
+    while (index.isValid() && index.parent() != tree_->ComputerIndex()) index = index.parent();
+    return index;
+  }
+  QModelIndex HomeNode() const { return tree_->model()->index(0, 0, tree_->ComputerIndex()); }
+  QModelIndex RootNode() const { return tree_->model()->index(1, 0, tree_->ComputerIndex()); }
+  QModelIndex ExpectedBranch() const { return FolderPlace() == Place::kHome ? HomeNode() : RootNode(); }
+
   void Select(const QModelIndex& index) {
     tree_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
   }
+  QModelIndex Selected() const { return tree_->selectionModel()->selectedIndexes().value(0); }
 
   TempHome home_;
+  QTemporaryDir elsewhere_;
+  QString homePath_;
   QString base_;
   std::unique_ptr<TJqShellTree> tree_;
   QStringList warnings_;
 };
 
-TEST_F(ShellTreeTest, TopLevelIsTheComputerWithoutAPath) {
+// Everything the tree does, over folders in either branch.
+class ShellTreeTest : public TreeFixture, public ::testing::WithParamInterface<Place> {
+ protected:
+  Place FolderPlace() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Places, ShellTreeTest, ::testing::Values(Place::kHome, Place::kElsewhere),
+                         [](const ::testing::TestParamInfo<Place>& info) {
+                           return std::string(info.param == Place::kHome ? "UnderHome" : "Elsewhere");
+                         });
+
+using ShellTreeHomeTest = TreeFixture;
+
+TEST_F(ShellTreeHomeTest, ComputerWithoutAPathListsTheHomeFolderThenTheRoot) {
   const QAbstractItemModel* model = tree_->model();
   ASSERT_EQ(model->rowCount(), 1);
   const QModelIndex computer = model->index(0, 0);
@@ -125,19 +191,36 @@ TEST_F(ShellTreeTest, TopLevelIsTheComputerWithoutAPath) {
   EXPECT_EQ(computer.data().toString(), "Computer");
   EXPECT_EQ(tree_->FilePath(computer), "");
   EXPECT_TRUE(tree_->isExpanded(computer));
-  // The file-system roots hang below it.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ChildNames(computer).contains(QDir::rootPath()); }))
-      << ChildNames(computer).join(",").toStdString();
-  EXPECT_EQ(tree_->IndexOf(QDir::rootPath()).parent(), computer);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ChildNames(computer).size() == 2; }));
+  ASSERT_EQ(ChildNames(computer), QStringList({QFileInfo(homePath_).fileName(), QDir::rootPath()}));
+
+  const QModelIndex home = HomeNode(), root = RootNode();
+  EXPECT_EQ(tree_->FilePath(home), homePath_);
+  EXPECT_EQ(tree_->FilePath(root), QDir::rootPath());
+  for (const QModelIndex& node : {home, root}) {
+    EXPECT_EQ(node.parent(), computer);
+    EXPECT_FALSE(tree_->isExpanded(node));
+    EXPECT_TRUE(model->hasChildren(node));
+  }
+  EXPECT_EQ(tree_->IndexOf(homePath_), home);
+  EXPECT_EQ(tree_->IndexOf(QDir::toNativeSeparators(homePath_ + "/")), home);
+  EXPECT_EQ(tree_->IndexOf(QDir::rootPath()), root);
+  // The home folder's own folders hang below it; hidden ones (.config) stay out.
+  ASSERT_TRUE(WaitForChildren(homePath_, {"folders"}));
+  EXPECT_EQ(tree_->IndexOf(base_).parent(), home);
+  Select(home);
+  EXPECT_EQ(tree_->SelectedPath(), QDir::toNativeSeparators(homePath_));
 }
 
-TEST_F(ShellTreeTest, SetSelectedPathSelectsOpensParentsAndRaisesChangeOnlyWhenMoving) {
+TEST_P(ShellTreeTest, SetSelectedPathSelectsOpensParentsAndRaisesChangeOnlyWhenMoving) {
   QSignalSpy changes(tree_.get(), &TJqShellTree::Change);
   EXPECT_EQ(tree_->SelectedPath(), "");
 
   tree_->SetSelectedPath(Path("alpha/inner"));
   EXPECT_EQ(changes.count(), 1);
   EXPECT_EQ(tree_->SelectedPath(), QDir::toNativeSeparators(Path("alpha/inner")));
+  EXPECT_EQ(Selected(), tree_->IndexOf(Path("alpha/inner")));
+  EXPECT_EQ(BranchOf(Selected()), ExpectedBranch());
   for (QModelIndex up = tree_->IndexOf(Path("alpha/inner")).parent(); up.isValid(); up = up.parent())
     EXPECT_TRUE(tree_->isExpanded(up)) << up.data().toString().toStdString();
 
@@ -150,7 +233,7 @@ TEST_F(ShellTreeTest, SetSelectedPathSelectsOpensParentsAndRaisesChangeOnlyWhenM
   EXPECT_EQ(tree_->SelectedPath(), QDir::toNativeSeparators(Path("beta")));
 }
 
-TEST_F(ShellTreeTest, SelectionSurvivesTheModelReadingAndSortingTheFolder) {
+TEST_P(ShellTreeTest, SelectionSurvivesTheModelReadingAndSortingTheFolder) {
   tree_->SetSelectedPath(Path("beta"));
   ASSERT_TRUE(WaitForChildren(base_, {"alpha", "beta"}));
   ASSERT_TRUE(WaitForChildren(Path("alpha"), {"inner"}));
@@ -158,7 +241,7 @@ TEST_F(ShellTreeTest, SelectionSurvivesTheModelReadingAndSortingTheFolder) {
   EXPECT_EQ(tree_->selectionModel()->selectedIndexes().value(0).data().toString(), "beta");
 }
 
-TEST_F(ShellTreeTest, SelectedFolderStaysInViewWhileFoldersArriveAboveIt) {
+TEST_P(ShellTreeTest, SelectedFolderStaysInViewWhileFoldersArriveAboveIt) {
   tree_->resize(300, 120);
   tree_->SetSelectedPath(Path("beta"));
   ASSERT_TRUE(WaitForChildren(base_, {"alpha", "beta"}));
@@ -177,7 +260,7 @@ TEST_F(ShellTreeTest, SelectedFolderStaysInViewWhileFoldersArriveAboveIt) {
   EXPECT_EQ(tree_->SelectedPath(), QDir::toNativeSeparators(Path("beta")));
 }
 
-TEST_F(ShellTreeTest, MissingOrEmptyPathChoices) {
+TEST_P(ShellTreeTest, MissingOrEmptyPathChoices) {
   QSignalSpy changes(tree_.get(), &TJqShellTree::Change);
   tree_->SetSelectedPath("");
   EXPECT_EQ(changes.count(), 0);
@@ -194,7 +277,7 @@ TEST_F(ShellTreeTest, MissingOrEmptyPathChoices) {
   EXPECT_EQ(tree_->SelectedPath(), QDir::toNativeSeparators(Path("beta")));
 }
 
-TEST_F(ShellTreeTest, ComputerNodeAndNoSelectionReadAsNoPath) {
+TEST_P(ShellTreeTest, ComputerNodeAndNoSelectionReadAsNoPath) {
   QSignalSpy changes(tree_.get(), &TJqShellTree::Change);
   tree_->SetSelectedPath(Path("alpha"));
   Select(tree_->ComputerIndex());
@@ -207,7 +290,7 @@ TEST_F(ShellTreeTest, ComputerNodeAndNoSelectionReadAsNoPath) {
   EXPECT_EQ(tree_->SelectedPath(), "");
 }
 
-TEST_F(ShellTreeTest, PathLongerThan260CharactersReadsAsNoPath) {
+TEST_P(ShellTreeTest, PathLongerThan260CharactersReadsAsNoPath) {
   QString deep = base_;
   while (deep.size() <= kMaxShellPath) deep += "/" + QString(40, 'd');
   ASSERT_TRUE(QDir().mkpath(deep));
@@ -216,7 +299,7 @@ TEST_F(ShellTreeTest, PathLongerThan260CharactersReadsAsNoPath) {
   EXPECT_EQ(tree_->SelectedPath(), "");
 }
 
-TEST_F(ShellTreeTest, FollowsFoldersMadeAndRemovedElsewhere) {
+TEST_P(ShellTreeTest, FollowsFoldersMadeAndRemovedElsewhere) {
   ASSERT_TRUE(WaitForChildren(base_, {"alpha", "beta"}));
   ASSERT_TRUE(QDir(base_).mkdir("gamma"));
   QFile file(Path("not-a-folder.txt"));
@@ -232,7 +315,7 @@ TEST_F(ShellTreeTest, FollowsFoldersMadeAndRemovedElsewhere) {
   EXPECT_EQ(names, QStringList({"alpha", "gamma"}));
 }
 
-TEST_F(ShellTreeTest, NewFolderTakesTheNextFreeNameKeepsTheSelectionAndOpensItForEditing) {
+TEST_P(ShellTreeTest, NewFolderTakesTheNextFreeNameKeepsTheSelectionAndOpensItForEditing) {
   tree_->SetEditable(true);
   tree_->SetSelectedPath(Path("beta"));
   QSignalSpy changes(tree_.get(), &TJqShellTree::Change);
@@ -259,7 +342,7 @@ TEST_F(ShellTreeTest, NewFolderTakesTheNextFreeNameKeepsTheSelectionAndOpensItFo
   EXPECT_TRUE(warnings_.isEmpty());
 }
 
-TEST_F(ShellTreeTest, ConfirmedEditRenamesTheNewFolder) {
+TEST_P(ShellTreeTest, ConfirmedEditRenamesTheNewFolder) {
   tree_->SetEditable(true);
   tree_->SetSelectedPath(Path("alpha"));
   ASSERT_FALSE(tree_->CreateNewFolder().isEmpty());
@@ -274,14 +357,14 @@ TEST_F(ShellTreeTest, ConfirmedEditRenamesTheNewFolder) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return ChildNames(tree_->IndexOf(Path("alpha"))).contains("Holiday 2024"); }));
 }
 
-TEST_F(ShellTreeTest, ReadOnlyTreeStillCreatesButNeverEdits) {
+TEST_P(ShellTreeTest, ReadOnlyTreeStillCreatesButNeverEdits) {
   tree_->SetSelectedPath(Path("alpha"));
   EXPECT_FALSE(tree_->CreateNewFolder().isEmpty());
   EXPECT_FALSE(tree_->Editing());
   EXPECT_FALSE(tree_->model()->flags(tree_->IndexOf(Path("alpha"))) & Qt::ItemIsEditable);
 }
 
-TEST_F(ShellTreeTest, FailedCreationShowsTheWarningAndChangesNothing) {
+TEST_P(ShellTreeTest, FailedCreationShowsTheWarningAndChangesNothing) {
   for (const QString& name : NewFolderNames()) ASSERT_TRUE(QDir(Path("beta")).mkdir(name));
   tree_->SetEditable(true);
   tree_->SetSelectedPath(Path("beta"));
@@ -294,14 +377,14 @@ TEST_F(ShellTreeTest, FailedCreationShowsTheWarningAndChangesNothing) {
   EXPECT_EQ(QDir(Path("beta")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 100);
 }
 
-TEST_F(ShellTreeTest, NoNewFolderWithoutAPath) {
+TEST_P(ShellTreeTest, NoNewFolderWithoutAPath) {
   EXPECT_EQ(tree_->CreateNewFolder(), "");
   Select(tree_->ComputerIndex());
   EXPECT_EQ(tree_->CreateNewFolder(), "");
   EXPECT_TRUE(warnings_.isEmpty());
 }
 
-TEST_F(ShellTreeTest, ContextMenuOnlyOnFoldersAndOnlyWhenOffered) {
+TEST_P(ShellTreeTest, ContextMenuOnlyOnFoldersAndOnlyWhenOffered) {
   const QModelIndex alpha = tree_->IndexOf(Path("alpha"));
   EXPECT_EQ(tree_->ContextMenuFor(alpha), nullptr);
 
@@ -323,5 +406,173 @@ TEST_F(ShellTreeTest, ContextMenuOnlyOnFoldersAndOnlyWhenOffered) {
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->text(), "alpha");
 }
+
+TEST_P(ShellTreeTest, FolderNamedInBytesThatAreNotUtf8IsReadBackAsARealFolder) {
+  const std::string odd = NativePath(base_) + "/caf\xE9";
+  ASSERT_TRUE(fs::create_directories(odd + "/deeper"));
+  ASSERT_TRUE(WaitForChildren(base_, {"alpha", "beta"}));
+  // The model may not list such a name; then the nearest folder it does list is chosen.
+  tree_->SetSelectedPath(ShownPath(odd + "/deeper"));
+  const std::string back = NativePath(QDir::fromNativeSeparators(tree_->SelectedPath()));
+  EXPECT_TRUE(back == odd + "/deeper" || back == odd || back == NativePath(base_)) << back;
+  EXPECT_TRUE(fs::is_directory(back)) << back;
+  EXPECT_EQ(BranchOf(Selected()), ExpectedBranch());
+  fs::remove_all(odd);
+}
+
+TEST_F(ShellTreeHomeTest, KeyboardWalksFromTheComputerIntoTheHomeFolderAndOnToTheRoot) {
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ChildNames(tree_->ComputerIndex()).size() == 2; }));
+  Select(tree_->ComputerIndex());
+  auto press = [&](Qt::Key key) {
+    QTest::keyClick(tree_.get(), key);
+    return tree_->SelectedPath();
+  };
+  EXPECT_EQ(press(Qt::Key_Down), QDir::toNativeSeparators(homePath_));
+  EXPECT_EQ(press(Qt::Key_Right), QDir::toNativeSeparators(homePath_));
+  EXPECT_TRUE(tree_->isExpanded(HomeNode()));
+  ASSERT_TRUE(ChildNamed(HomeNode(), "folders").isValid());
+  EXPECT_EQ(press(Qt::Key_Down), QDir::toNativeSeparators(base_));
+  EXPECT_EQ(press(Qt::Key_Left), QDir::toNativeSeparators(homePath_));
+  EXPECT_EQ(press(Qt::Key_Left), QDir::toNativeSeparators(homePath_));
+  EXPECT_FALSE(tree_->isExpanded(HomeNode()));
+  EXPECT_EQ(press(Qt::Key_Down), QDir::toNativeSeparators(QDir::rootPath()));
+  EXPECT_EQ(press(Qt::Key_Up), QDir::toNativeSeparators(homePath_));
+  EXPECT_EQ(press(Qt::Key_Up), "");
+}
+
+TEST_F(ShellTreeHomeTest, HomeFolderItselfIsNeverRenamedWhileFoldersBelowItAre) {
+  tree_->SetEditable(true);
+  tree_->SetContextMenus(true);
+  const QModelIndex home = HomeNode();
+  EXPECT_FALSE(tree_->model()->flags(home) & Qt::ItemIsEditable);
+  EXPECT_FALSE(tree_->model()->setData(home, "renamed", Qt::EditRole));
+  std::unique_ptr<QMenu> menu(tree_->ContextMenuFor(home));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_NE(menu->findChild<QAction*>("shellOpen"), nullptr);
+  EXPECT_EQ(menu->findChild<QAction*>("shellRename"), nullptr);
+  Select(home);
+  QTest::keyClick(tree_.get(), Qt::Key_F2);
+  EXPECT_FALSE(tree_->Editing());
+  EXPECT_TRUE(QFileInfo(homePath_).isDir());
+  // Nor when it is reached from the root.
+  const QModelIndex viaRoot = ReachFromRoot(homePath_);
+  ASSERT_TRUE(viaRoot.isValid());
+  EXPECT_FALSE(tree_->model()->flags(viaRoot) & Qt::ItemIsEditable);
+  EXPECT_TRUE(tree_->model()->flags(viaRoot.parent()) & Qt::ItemIsEditable);
+
+  // F2 on a folder below it edits in place.
+  Select(tree_->IndexOf(base_));
+  QTest::keyClick(tree_.get(), Qt::Key_F2);
+  EXPECT_TRUE(tree_->Editing());
+}
+
+TEST_F(ShellTreeHomeTest, FolderUnderHomeOpenedFromTheRootIsANodeOfItsOwnThatWorksAlike) {
+  const QPersistentModelIndex viaRoot = ReachFromRoot(Path("alpha"));
+  const QPersistentModelIndex viaHome = tree_->IndexOf(Path("alpha"));
+  ASSERT_TRUE(viaRoot.isValid());
+  ASSERT_TRUE(viaHome.isValid());
+  EXPECT_NE(QModelIndex(viaRoot), QModelIndex(viaHome));
+  EXPECT_EQ(BranchOf(viaRoot), RootNode());
+  EXPECT_EQ(BranchOf(viaHome), HomeNode());
+  EXPECT_EQ(tree_->FilePath(viaRoot), tree_->FilePath(viaHome));
+  EXPECT_EQ(ChildNamed(viaRoot, "inner").data().toString(), "inner");
+
+  // A new folder made there is edited where the user looks, not in the other branch.
+  tree_->SetEditable(true);
+  Select(viaRoot);
+  EXPECT_EQ(tree_->SelectedPath(), QDir::toNativeSeparators(Path("alpha")));
+  ASSERT_EQ(tree_->CreateNewFolder(), QDir::toNativeSeparators(Path("alpha/New Folder")));
+  auto* editor = tree_->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  const QModelIndex edited = tree_->indexAt(editor->geometry().center());
+  EXPECT_EQ(edited.data().toString(), "New Folder");
+  EXPECT_EQ(edited.parent(), viaRoot);
+  EXPECT_FALSE(tree_->isExpanded(HomeNode()));
+  editor->selectAll();
+  QTest::keyClicks(editor, "Prints");
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(Path("alpha/Prints")).isDir(); }));
+  EXPECT_EQ(Selected(), QModelIndex(viaRoot));
+  // The home branch reads the renamed folder too.
+  EXPECT_TRUE(WaitForChildren(Path("alpha"), {"Prints", "inner"}));
+  EXPECT_EQ(BranchOf(tree_->IndexOf(Path("alpha/Prints"))), HomeNode());
+}
+
+TEST_F(ShellTreeHomeTest, HomeFolderRemovedWhileShownLeavesTheRoot) {
+  ASSERT_TRUE(WaitForChildren(homePath_, {"folders"}));
+  tree_->SetSelectedPath(Path("alpha/inner"));
+  const QPersistentModelIndex inner = Selected();
+  ASSERT_EQ(BranchOf(inner), HomeNode());
+  ASSERT_TRUE(QDir(homePath_).removeRecursively());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ChildNames(tree_->ComputerIndex()) == QStringList{QDir::rootPath()}; }))
+      << ChildNames(tree_->ComputerIndex()).join(",").toStdString();
+  EXPECT_FALSE(inner.isValid());
+  EXPECT_EQ(tree_->SelectedPath(), "");
+  const QModelIndex root = tree_->model()->index(0, 0, tree_->ComputerIndex());
+  EXPECT_EQ(tree_->IndexOf(QDir::rootPath()), root);
+  Select(root);
+  EXPECT_EQ(tree_->SelectedPath(), QDir::toNativeSeparators(QDir::rootPath()));
+}
+
+// ---- what the home folder is when the tree is built ----
+
+struct HomeCase {
+  const char* what;
+  const char* home;    // HOME, in a temporary folder unless absolute or empty
+  const char* listed;  // the name of the home node under the computer, or nullptr for none
+  const char* select;  // a folder to select, relative to the temporary folder
+  bool selectInHome;   // found in the home branch rather than among the roots
+};
+
+void PrintTo(const HomeCase& c, std::ostream* os) { *os << c.what; }
+
+class ShellTreeHomeChoiceTest : public ::testing::TestWithParam<HomeCase> {};
+
+TEST_P(ShellTreeHomeChoiceTest, HomeNodeIsListedOnlyForAFolderOtherThanTheRoot) {
+  const HomeCase& c = GetParam();
+  TempHome temp;
+  const fs::path root = temp.Root();
+  fs::create_directories(root / "me" / "sub");
+  fs::create_directory_symlink(root / "me", root / "link");
+  { std::ofstream(root / "file") << "x"; }
+  const QString home = QString(c.home).isEmpty() || c.home[0] == '/' ? QString(c.home)
+                                                                     : QString::fromStdString((root / c.home).string());
+  qputenv("HOME", QFile::encodeName(home));
+
+  TJqShellTree tree;
+  tree.show();
+  const QModelIndex computer = tree.ComputerIndex();
+  const QAbstractItemModel* model = tree.model();
+  QStringList expected;
+  if (c.listed) expected << c.listed;
+  expected << QDir::rootPath();
+  auto names = [&] {
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(computer); ++row) shown << model->index(row, 0, computer).data().toString();
+    return shown;
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return names() == expected; })) << names().join(",").toStdString();
+  const QModelIndex rootNode = tree.IndexOf(QDir::rootPath());
+  EXPECT_EQ(rootNode, model->index(expected.size() - 1, 0, computer));
+
+  const QString folder = QString::fromStdString((root / c.select).string());
+  tree.SetSelectedPath(folder);
+  EXPECT_EQ(tree.SelectedPath(), QDir::toNativeSeparators(folder));
+  QModelIndex top = tree.selectionModel()->selectedIndexes().value(0);
+  while (top.isValid() && top.parent() != computer) top = top.parent();
+  EXPECT_EQ(top, c.selectInHome ? model->index(0, 0, computer) : rootNode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Homes, ShellTreeHomeChoiceTest,
+    ::testing::Values(HomeCase{"a folder", "me", "me", "me/sub", true},
+                      HomeCase{"a folder with a trailing separator", "me/", "me", "me/sub", true},
+                      HomeCase{"a link to a folder", "link", "link", "link/sub", true},
+                      HomeCase{"the folder a link points at, through the link", "link", "link", "me/sub", false},
+                      HomeCase{"the root", "/", nullptr, "me/sub", false},
+                      HomeCase{"a missing folder", "gone", nullptr, "me/sub", false},
+                      HomeCase{"a file", "file", nullptr, "me/sub", false},
+                      HomeCase{"empty", "", nullptr, "me/sub", false}),
+    [](const ::testing::TestParamInfo<HomeCase>& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace
