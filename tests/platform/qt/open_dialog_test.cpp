@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -40,15 +41,20 @@ TEST(OpenDialog, TheCompletionListGoesWithTheDialogWhenANameIsTypedAndEntered) {
     ASSERT_NE(name, nullptr);
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    // The list completes from the folder's entries, which the dialog reads on another thread.
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(files, nullptr);
+    const QModelIndex shown = files->index(QString::fromStdString(folder.string()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files->rowCount(shown) == 2; }, 20000));
     name->setFocus();
     QTest::keyClicks(name, "sho");
     ASSERT_NE(name->completer(), nullptr);
     popup = name->completer()->popup();
-    popupShown = QTest::qWaitFor([&] { return popup->isVisible(); }, 5000);
+    popupShown = QTest::qWaitFor([&] { return popup->isVisible(); }, 20000);
     QTest::keyClicks(name, "t1.psd");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     // Should the dialog still be up, it is closed so that the test goes on.
-    QTimer::singleShot(2000, &dialog, [&] { dialog.reject(); });
+    QTimer::singleShot(5000, &dialog, [&] { dialog.reject(); });
   });
   ASSERT_EQ(dialog.exec(), QDialog::Accepted);
   ASSERT_TRUE(popupShown) << "the completion list never came up";
