@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/processors.h"
 
 namespace {
 
@@ -44,16 +48,15 @@ TBitmap EmptyPicture(int32_t width, int32_t height) {
 // target's pixels partition the source, none skipped, none counted twice.
 int32_t Bound(int64_t index, int64_t source, int64_t target) { return static_cast<int32_t>(index * source / target); }
 
-TBitmap Reduced(const TGraphic& graphic, int32_t width, int32_t height) {
-  const int64_t sourceWidth = graphic.Width(), sourceHeight = graphic.Height();
-  TBitmap result = EmptyPicture(width, height);
-  TRowReader reader(graphic);
+// Target rows first..last of a reduction, summed with `band` (one source row of
+// 32-bit sums) and written to `out`.
+void ReduceRows(TRowReader& reader, int64_t sourceWidth, int64_t sourceHeight, int32_t width, int32_t height,
+                int32_t first, int32_t last, std::vector<uint32_t>& band, const std::vector<uint8_t*>& out) {
   // The rows of a band are summed byte by byte first, a loop the compiler turns
   // into vector adds; the columns are summed once per band. A band has fewer than
   // 2^24 rows for any bitmap whose sides fit int32_t, so 32 bits cannot overflow.
-  const size_t rowBytes = 3 * static_cast<size_t>(sourceWidth);
-  std::vector<uint32_t> band(rowBytes);
-  for (int32_t oy = 0; oy < height; ++oy) {
+  const size_t rowBytes = band.size();
+  for (int32_t oy = first; oy < last; ++oy) {
     const int32_t top = Bound(oy, sourceHeight, height), bottom = Bound(oy + 1, sourceHeight, height);
     std::fill(band.begin(), band.end(), 0u);
     for (int32_t y = top; y < bottom; ++y) {
@@ -61,7 +64,7 @@ TBitmap Reduced(const TGraphic& graphic, int32_t width, int32_t height) {
       uint32_t* sum = band.data();
       for (size_t i = 0; i < rowBytes; ++i) sum[i] += p[i];
     }
-    uint8_t* out = result.ScanLine(oy);
+    uint8_t* row = out[static_cast<size_t>(oy)];
     for (int32_t ox = 0; ox < width; ++ox) {
       const int32_t left = Bound(ox, sourceWidth, width), right = Bound(ox + 1, sourceWidth, width);
       uint64_t b = 0, g = 0, r = 0;
@@ -72,15 +75,49 @@ TBitmap Reduced(const TGraphic& graphic, int32_t width, int32_t height) {
         r += p[2];
       }
       const uint64_t count = static_cast<uint64_t>(right - left) * static_cast<uint64_t>(bottom - top);
-      out[3 * static_cast<size_t>(ox)] = static_cast<uint8_t>((b + count / 2) / count);
-      out[3 * static_cast<size_t>(ox) + 1] = static_cast<uint8_t>((g + count / 2) / count);
-      out[3 * static_cast<size_t>(ox) + 2] = static_cast<uint8_t>((r + count / 2) / count);
+      row[3 * static_cast<size_t>(ox)] = static_cast<uint8_t>((b + count / 2) / count);
+      row[3 * static_cast<size_t>(ox) + 1] = static_cast<uint8_t>((g + count / 2) / count);
+      row[3 * static_cast<size_t>(ox) + 2] = static_cast<uint8_t>((r + count / 2) / count);
     }
   }
+}
+
+// Below this many source pixels a reduction is not worth a second thread.
+constexpr int64_t ThreadedReductionPixels = int64_t{4} << 20;
+
+TBitmap Reduced(const TGraphic& graphic, int32_t width, int32_t height) {
+  const int64_t sourceWidth = graphic.Width(), sourceHeight = graphic.Height();
+  TBitmap result = EmptyPicture(width, height);
+  std::vector<uint8_t*> out(static_cast<size_t>(height));
+  for (int32_t oy = 0; oy < height; ++oy) out[static_cast<size_t>(oy)] = result.ScanLine(oy);
+  const size_t rowBytes = 3 * static_cast<size_t>(sourceWidth);
+
+  // A 24-bit bitmap is read in place, so its target rows are shared out among the
+  // processors; any other graphic draws its rows one at a time through one reader.
+  const auto* bitmap = dynamic_cast<const TBitmap*>(&graphic);
+  const bool inPlace = bitmap && bitmap->PixelFormat() == pd24Bit;
+  int parts = 1;
+  if (inPlace && sourceWidth * sourceHeight >= ThreadedReductionPixels)
+    parts = std::clamp(UsableProcessorCount(), 1, height);
+  std::vector<std::vector<uint32_t>> bands(static_cast<size_t>(parts), std::vector<uint32_t>(rowBytes));
+  auto reduce = [&](int part) {
+    TRowReader reader(graphic);
+    ReduceRows(reader, sourceWidth, sourceHeight, width, height, Bound(part, height, parts),
+               Bound(part + 1, height, parts), bands[static_cast<size_t>(part)], out);
+  };
+  std::vector<std::thread> helpers;
+  int part = 1;
+  try {
+    for (; part < parts; ++part) helpers.emplace_back(reduce, part);
+  } catch (const std::system_error&) {
+    // No more threads to be had: this thread does the parts left.
+  }
+  reduce(0);
+  for (int rest = part; rest < parts; ++rest) reduce(rest);
+  for (std::thread& helper : helpers) helper.join();
   return result;
 }
 
-// Where target pixel i samples the source: pixel centres matched, held inside the source.
 struct TSample {
   int32_t Low, High;
   double Weight;  // of High

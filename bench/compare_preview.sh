@@ -24,8 +24,12 @@ else
 fi
 echo "document ${side} x ${side}, $(du -h "$doc" | cut -f1) on disk; 24-bit picture $(awk -v s="$side" 'BEGIN { printf "%.2f GB", 3 * s * s / 1e9 }')"
 
+# The order alternates: the first process of a pair pays for the pages the one
+# before it left behind.
 for ((i = 1; i <= runs; i++)); do
-  for mode in decode preview; do
+  order="decode preview"
+  ((i % 2)) || order="preview decode"
+  for mode in $order; do
     /usr/bin/time -o "$work/$mode.$i" -f "%e %M" "$bench" "$mode" "$doc" >/dev/null
     echo "run $i $mode: $(cat "$work/$mode.$i") (s, kB)   load $(cut -d' ' -f1-3 /proc/loadavg)"
   done

@@ -52,6 +52,39 @@ TEST(PreviewPictureTest, AReductionAveragesTheSourcePixelsOfEachTargetPixelRound
   EXPECT_EQ(Pixels(PreviewPicture(source, 5, 2)), Pixels(source));
 }
 
+// A picture large enough to be shared out among threads: every target pixel is
+// still the rounded mean of exactly its own source block.
+TEST(PreviewPictureTest, ALargeReductionAveragesEachBlockExactlyOnce) {
+  const int32_t w = 2603, h = 1711, tw = 101, th = 67;
+  TBitmap source;
+  source.SetPixelFormat(pd24Bit);
+  source.SetSize(w, h);
+  uint32_t noise = 2463534242u;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t i = 0; i < 3 * w; ++i) {
+      noise ^= noise << 13;
+      noise ^= noise >> 17;
+      noise ^= noise << 5;
+      source.ScanLine(y)[i] = static_cast<uint8_t>(noise);
+    }
+  const TBitmap& s = source;
+  std::vector<Bgr> expected;
+  for (int64_t oy = 0; oy < th; ++oy)
+    for (int64_t ox = 0; ox < tw; ++ox) {
+      const int64_t top = oy * h / th, bottom = (oy + 1) * h / th, left = ox * w / tw, right = (ox + 1) * w / tw;
+      const uint64_t count = static_cast<uint64_t>((bottom - top) * (right - left));
+      Bgr mean{};
+      for (int c = 0; c < 3; ++c) {
+        uint64_t sum = 0;
+        for (int64_t y = top; y < bottom; ++y)
+          for (int64_t x = left; x < right; ++x) sum += s.ScanLine(static_cast<int32_t>(y))[3 * x + c];
+        mean[static_cast<size_t>(c)] = static_cast<uint8_t>((sum + count / 2) / count);
+      }
+      expected.push_back(mean);
+    }
+  EXPECT_EQ(Pixels(PreviewPicture(source, tw, th)), expected);
+}
+
 TEST(PreviewPictureTest, AnEnlargementInterpolatesBetweenPixelCentres) {
   TBitmap source = Picture24(2, 1, {{0, 0, 0}, {255, 255, 255}});
   TBitmap enlarged = PreviewPicture(source, 4, 3);
