@@ -118,6 +118,7 @@ TBitmap Reduced(const TGraphic& graphic, int32_t width, int32_t height) {
   return result;
 }
 
+// Where target pixel i samples the source: pixel centres matched, held inside the source.
 struct TSample {
   int32_t Low, High;
   double Weight;  // of High

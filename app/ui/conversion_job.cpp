@@ -26,8 +26,9 @@ const QString kPathColumn = "clmnPath";
 }
 
 void TFrUtama::btngoClick() {
-  // A number still being typed counts as it is shown after leaving its edit.
-  for (TSpinEdit* edit : {edperc, edmaimwd, edmaimht}) edit->Settle();
+  // A number still being typed counts as it is shown after leaving its edit (the
+  // start button takes no focus, so the edit is not left).
+  for (TSpinEdit* edit : {edperc, edmaimwd, edmaimht}) edit->interpretText();
   const std::string storeFolder = StoreFolderPath();
   TNamingOptions naming;
   naming.Prefix = edautopre->text().toStdString();

@@ -45,8 +45,6 @@ void TSpinEdit::SetText(const QString& text) {
 
 void TSpinEdit::LimitToDigits(int maxLength) { maxLength_ = maxLength; }
 
-void TSpinEdit::Settle() { interpretText(); }
-
 void TSpinEdit::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
     stepBy(event->key() == Qt::Key_PageUp ? pageSize_ : -pageSize_);

@@ -22,9 +22,6 @@ class TSpinEdit : public QSpinBox {
   void SetText(const QString& text);
   // The numeric edit's typing: digits only, at most `maxLength` of them.
   void LimitToDigits(int maxLength);
-  // Makes the text still being typed the value, as leaving the edit does, so
-  // that the value used is the one shown.
-  void Settle();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -83,7 +83,7 @@ class TFolderModel : public QFileSystemModel {
 // One column: the folder name.
 class TShellTreeModel : public QAbstractItemModel {
  public:
-  enum Branch : quintptr { kRoots = 0, kHome = 1 };
+  enum Branch : quintptr { Roots = 0, Home = 1 };
 
   // homePath: the home folder, clean and absolute; no home branch when it is
   // not a folder or is "/" itself.
@@ -102,8 +102,8 @@ class TShellTreeModel : public QAbstractItemModel {
         home_->fetchMore(homeTop_.parent());
       }
     }
-    Forward(roots_, kRoots);
-    if (home_) Forward(home_, kHome);
+    Forward(roots_, Roots);
+    if (home_) Forward(home_, Home);
   }
 
   QModelIndex Computer() const { return createIndex(0, 0, quintptr(0)); }
@@ -124,13 +124,13 @@ class TShellTreeModel : public QAbstractItemModel {
   // among the roots. Invalid when the model neither knows nor finds it.
   QModelIndex Find(const QString& path) const {
     const QString clean = CleanAbsolute(path);
-    return FindIn(clean, HasHome() && IsUnder(clean, homePath_) ? kHome : kRoots);
+    return FindIn(clean, HasHome() && IsUnder(clean, homePath_) ? Home : Roots);
   }
   // The node of a path in the given branch; a path outside the home folder is
   // not in the home branch.
   QModelIndex FindIn(const QString& path, Branch branch) const {
     const QString clean = CleanAbsolute(path);
-    if (branch == kHome && !(HasHome() && IsUnder(clean, homePath_))) return {};
+    if (branch == Home && !(HasHome() && IsUnder(clean, homePath_))) return {};
     return MapFromSource(Model(branch)->index(clean), branch);
   }
 
@@ -138,9 +138,9 @@ class TShellTreeModel : public QAbstractItemModel {
     if (row < 0 || column != 0) return {};
     if (!parent.isValid()) return row == 0 ? Computer() : QModelIndex();
     if (IsComputer(parent)) {
-      if (row < HomeRows()) return MapFromSource(homeTop_, kHome);
+      if (row < HomeRows()) return MapFromSource(homeTop_, Home);
       const QModelIndex root = roots_->index(row - HomeRows(), 0);
-      return root.isValid() ? Make(row, root.internalPointer(), kRoots) : QModelIndex();
+      return root.isValid() ? Make(row, root.internalPointer(), Roots) : QModelIndex();
     }
     const Branch branch = BranchOf(parent);
     const QModelIndex source = Model(branch)->index(row, 0, MapToSource(parent));
@@ -151,9 +151,9 @@ class TShellTreeModel : public QAbstractItemModel {
     if (!child.isValid() || IsComputer(child)) return {};
     const Branch branch = BranchOf(child);
     const QModelIndex source = MapToSource(child);
-    if (branch == kHome && source == homeTop_) return Computer();
+    if (branch == Home && source == homeTop_) return Computer();
     const QModelIndex up = source.parent();
-    if (!up.isValid()) return branch == kRoots ? Computer() : QModelIndex();
+    if (!up.isValid()) return branch == Roots ? Computer() : QModelIndex();
     return MapFromSource(up, branch);
   }
 
@@ -214,7 +214,7 @@ class TShellTreeModel : public QAbstractItemModel {
     return model;
   }
 
-  TFolderModel* Model(Branch branch) const { return branch == kHome ? home_ : roots_; }
+  TFolderModel* Model(Branch branch) const { return branch == Home ? home_ : roots_; }
   bool HasHome() const { return homeTop_.isValid(); }
   // The home folder's row under the computer, while the folder is there.
   int HomeRows() const { return HasHome() ? 1 : 0; }
@@ -222,7 +222,7 @@ class TShellTreeModel : public QAbstractItemModel {
   bool IsHomeFolder(const QModelIndex& proxy) const {
     if (!HasHome()) return false;
     const QModelIndex source = MapToSource(proxy);
-    return BranchOf(proxy) == kHome ? source == homeTop_ : roots_->filePath(source) == homePath_;
+    return BranchOf(proxy) == Home ? source == homeTop_ : roots_->filePath(source) == homePath_;
   }
 
   QModelIndex Make(int row, void* node, Branch branch) const {
@@ -233,7 +233,7 @@ class TShellTreeModel : public QAbstractItemModel {
   QModelIndex MapToSource(const QModelIndex& proxy) const {
     if (!proxy.isValid() || IsComputer(proxy)) return {};
     void* node = reinterpret_cast<void*>(proxy.internalId() & ~quintptr(1));
-    if (BranchOf(proxy) == kHome) {
+    if (BranchOf(proxy) == Home) {
       if (!home_) return {};
       if (homeTop_.isValid() && homeTop_.internalPointer() == node) return homeTop_;
       return home_->MakeIndex(proxy.row(), node);
@@ -246,9 +246,9 @@ class TShellTreeModel : public QAbstractItemModel {
   QModelIndex MapFromSource(const QModelIndex& source, Branch branch) const {
     if (!source.isValid()) return {};
     int row = source.row();
-    if (branch == kHome && source == homeTop_)
+    if (branch == Home && source == homeTop_)
       row = 0;
-    else if (branch == kRoots && !source.parent().isValid())
+    else if (branch == Roots && !source.parent().isValid())
       row += HomeRows();
     return Make(row, source.internalPointer(), branch);
   }
@@ -256,7 +256,7 @@ class TShellTreeModel : public QAbstractItemModel {
   // The home model also holds the folders above the home folder; only the home
   // folder and what lies below it are shown.
   bool Shows(const QModelIndex& source, Branch branch) const {
-    if (branch == kRoots) return source.isValid();
+    if (branch == Roots) return source.isValid();
     for (QModelIndex up = source; up.isValid(); up = up.parent())
       if (up == homeTop_) return true;
     return false;
@@ -265,7 +265,7 @@ class TShellTreeModel : public QAbstractItemModel {
   // invalid when the rows are not shown.
   QModelIndex ShownParent(const QModelIndex& sourceParent, Branch branch, int* offset) const {
     *offset = 0;
-    if (branch == kRoots && !sourceParent.isValid()) {
+    if (branch == Roots && !sourceParent.isValid()) {
       *offset = HomeRows();
       return Computer();
     }
@@ -294,7 +294,7 @@ class TShellTreeModel : public QAbstractItemModel {
             [this, branch, &pending](const QModelIndex& p, int first, int last) {
               int offset = 0;
               QModelIndex parent;
-              if (branch == kHome && RemovesHome(p, first, last)) {
+              if (branch == Home && RemovesHome(p, first, last)) {
                 parent = Computer();
                 first = last = 0;
               } else {
@@ -310,12 +310,12 @@ class TShellTreeModel : public QAbstractItemModel {
             [this, branch](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
               if (topLeft.column() > 0) return;
               const QModelIndex p = topLeft.parent();
-              if (branch == kHome && homeTop_.isValid() && homeTop_.parent() == p && homeTop_.row() >= topLeft.row() &&
+              if (branch == Home && homeTop_.isValid() && homeTop_.parent() == p && homeTop_.row() >= topLeft.row() &&
                   homeTop_.row() <= bottomRight.row()) {
-                const QModelIndex home = MapFromSource(homeTop_, kHome);
+                const QModelIndex home = MapFromSource(homeTop_, Home);
                 emit dataChanged(home, home, roles);
               }
-              if (!Shows(p, branch) && !(branch == kRoots && !p.isValid())) return;
+              if (!Shows(p, branch) && !(branch == Roots && !p.isValid())) return;
               const QModelIndex last = Model(branch)->index(bottomRight.row(), 0, p);
               emit dataChanged(MapFromSource(topLeft, branch), MapFromSource(last, branch), roles);
             });
@@ -331,7 +331,7 @@ class TShellTreeModel : public QAbstractItemModel {
     connect(source, &QAbstractItemModel::rowsMoved, this, [this, &pending] { EndLayout(NoLayoutChangeHint, pending); });
     connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
     connect(source, &QAbstractItemModel::modelReset, this, [this, branch] {
-      if (branch == kHome) homeTop_ = home_->index(homePath_);
+      if (branch == Home) homeTop_ = home_->index(homePath_);
       endResetModel();
     });
   }

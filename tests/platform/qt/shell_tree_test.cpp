@@ -79,20 +79,20 @@ TEST(ShellPathText, HandsOutPathsUpTo260CharactersWhole) {
 namespace fs = std::filesystem;
 
 // Where the test's folders lie: in the home folder's branch or among the roots.
-enum class Place { kHome, kElsewhere };
+enum class Place { Home, Elsewhere };
 
-void PrintTo(Place place, std::ostream* os) { *os << (place == Place::kHome ? "under home" : "elsewhere"); }
+void PrintTo(Place place, std::ostream* os) { *os << (place == Place::Home ? "under home" : "elsewhere"); }
 
 // A tree built over a temporary home, with folders in the place the test names.
 class TreeFixture : public ::testing::Test {
  protected:
-  virtual Place FolderPlace() const { return Place::kHome; }
+  virtual Place FolderPlace() const { return Place::Home; }
 
   void SetUp() override {
     homePath_ = QString::fromStdString(home_.Root().string());
     ASSERT_TRUE(elsewhere_.isValid());
     ASSERT_FALSE(elsewhere_.path().startsWith(homePath_ + "/"));
-    base_ = (FolderPlace() == Place::kHome ? homePath_ : elsewhere_.path()) + "/folders";
+    base_ = (FolderPlace() == Place::Home ? homePath_ : elsewhere_.path()) + "/folders";
     ASSERT_TRUE(QDir().mkpath(base_ + "/alpha/inner"));
     ASSERT_TRUE(QDir().mkpath(base_ + "/beta"));
     tree_ = std::make_unique<TJqShellTree>();
@@ -155,7 +155,7 @@ class TreeFixture : public ::testing::Test {
   }
   QModelIndex HomeNode() const { return tree_->model()->index(0, 0, tree_->ComputerIndex()); }
   QModelIndex RootNode() const { return tree_->model()->index(1, 0, tree_->ComputerIndex()); }
-  QModelIndex ExpectedBranch() const { return FolderPlace() == Place::kHome ? HomeNode() : RootNode(); }
+  QModelIndex ExpectedBranch() const { return FolderPlace() == Place::Home ? HomeNode() : RootNode(); }
 
   void Select(const QModelIndex& index) {
     tree_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
@@ -176,9 +176,9 @@ class ShellTreeTest : public TreeFixture, public ::testing::WithParamInterface<P
   Place FolderPlace() const override { return GetParam(); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Places, ShellTreeTest, ::testing::Values(Place::kHome, Place::kElsewhere),
+INSTANTIATE_TEST_SUITE_P(Places, ShellTreeTest, ::testing::Values(Place::Home, Place::Elsewhere),
                          [](const ::testing::TestParamInfo<Place>& info) {
-                           return std::string(info.param == Place::kHome ? "UnderHome" : "Elsewhere");
+                           return std::string(info.param == Place::Home ? "UnderHome" : "Elsewhere");
                          });
 
 using ShellTreeHomeTest = TreeFixture;
