@@ -1,6 +1,7 @@
 #include "app/output_naming.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/exceptions.h"
 #include "platform/format.h"
@@ -110,20 +111,47 @@ std::string OutputFilePath(const std::string& storeFolder, const TOutputName& na
 }
 
 namespace {
-// One level of a path: no character that the system takes as a delimiter.
-bool IsPlainName(const std::string& name, const TPathDelimiters& form) {
-  for (char c : name)
-    if (c == form.Separator || c == '/' || c == '\0' || (form.Drive != '\0' && c == form.Drive)) return false;
-  return name != "." && name != "..";
+
+bool IsSeparator(char c, const TPathDelimiters& form) { return c == form.Separator || c == '/'; }
+
+bool HoldsSeparator(const std::string& text, const TPathDelimiters& form) {
+  return std::any_of(text.begin(), text.end(), [&form](char c) { return IsSeparator(c, form); });
 }
+
+// True when a name relative to the store folder, taken apart at its separators as
+// the system takes it, reaches above it (a ".." past the levels before it), or
+// names a drive of its own.
+bool LeadsOutside(const std::string& relative, const TPathDelimiters& form) {
+  if (form.Drive != '\0' && relative.find(form.Drive) != std::string::npos) return true;
+  int depth = 0;
+  for (size_t start = 0;;) {
+    size_t end = start;
+    while (end < relative.size() && !IsSeparator(relative[end], form)) ++end;
+    const std::string level = relative.substr(start, end - start);
+    if (level == "..") {
+      if (--depth < 0) return true;
+    } else if (!level.empty() && level != ".") {
+      ++depth;
+    }
+    if (end == relative.size()) return false;
+    start = end + 1;
+  }
+}
+
 }  // namespace
 
 void CheckOutputName(const std::string& storeFolder, const TOutputName& name, int32_t namingMode,
                      const TPathDelimiters& form) {
-  bool inside = IsPlainName(name.BaseName + name.Extension, form);
-  if (namingMode == NamingSubFolderByPath && !name.SubFolder.empty())
-    inside = inside && IsPlainName(name.SubFolder, form);
-  if (!inside)
-    throw EFCreateError(msg::FCreateError,
-                        {OutputFilePath(storeFolder, name, namingMode, form), OutsideStoreFolderReason});
+  const std::string fileName = name.BaseName + name.Extension;
+  const bool subFolder = namingMode == NamingSubFolderByPath && !name.SubFolder.empty();
+  const std::string relative = subFolder ? name.SubFolder + form.Separator + fileName : fileName;
+  std::string reason;
+  if (relative.find('\0') != std::string::npos)
+    reason = SysErrorMessage(EINVAL);  // what the system answers for a name it cannot be given
+  else if (LeadsOutside(relative, form))
+    reason = OutsideStoreFolderReason;
+  else if (HoldsSeparator(fileName, form) || (subFolder && HoldsSeparator(name.SubFolder, form)))
+    reason = FolderSeparatorReason;
+  if (!reason.empty())
+    throw EFCreateError(msg::FCreateError, {OutputFilePath(storeFolder, name, namingMode, form), reason});
 }

@@ -43,9 +43,16 @@ std::string OutputFilePath(const std::string& storeFolder, const TOutputName& na
 // A prefix or suffix may hold separators or "..", and a source folder may end in
 // ".."; such a name would put the file elsewhere than in the store folder or its
 // one sub-folder. Raises EFCreateError "Cannot create file "%s". %s" with the
-// output path and the reason for a file name (or, in naming mode 2, a sub-folder)
-// that is not one plain name: one holding a separator, a drive delimiter, "/" or
-// NUL, or a sub-folder "." or "..". An empty sub-folder is the store folder itself.
+// output path and the reason, before anything is created, for a file name (or,
+// in naming mode 2, a sub-folder) that is not one plain name:
+// - one holding NUL, which no path handed to the system may hold: the system's
+//   text for an invalid argument;
+// - one that leads outside the store folder (a ".." above it, a drive delimiter):
+//   OutsideStoreFolderReason;
+// - one holding a folder separator ("/", or the form's separator) that stays
+//   inside: FolderSeparatorReason.
+// An empty sub-folder, or ".", is the store folder itself.
 void CheckOutputName(const std::string& storeFolder, const TOutputName& name, int32_t namingMode,
                      const TPathDelimiters& form = NativePathDelimiters);
 inline constexpr const char* OutsideStoreFolderReason = "The name leads outside the store folder";
+inline constexpr const char* FolderSeparatorReason = "The name holds a folder separator";

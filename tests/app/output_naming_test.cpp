@@ -147,26 +147,30 @@ TEST(OutputFilePath, AlwaysAddsTheSeparator) {
 }
 
 // Names as BuildOutputName makes them from what a user can type or list; only a
-// name that is not one plain level below the store folder is refused.
+// name that is not one plain level below the store folder is refused, with the
+// true reason: leading outside it, or only holding a folder separator.
 struct OutsideCase {
   const char* what;
   bool windows;
   int32_t mode;
   const char* subFolder;
   const char* baseName;
-  bool refused;
+  const char* reason;  // null: not refused
 };
 
 std::ostream& operator<<(std::ostream& os, const OutsideCase& c) { return os << c.what; }
 
 class CheckOutputNameTest : public ::testing::TestWithParam<OutsideCase> {};
 
+const char* const Outside = OutsideStoreFolderReason;
+const char* const Separator = FolderSeparatorReason;
+
 TEST_P(CheckOutputNameTest, RefusesExactlyTheNamesThatLeaveTheStoreFolder) {
   const OutsideCase& c = GetParam();
   const TPathDelimiters& form = c.windows ? WindowsPathDelimiters : PosixPathDelimiters;
   const std::string store = c.windows ? "C:\\Out" : "/out";
   const TOutputName name{c.subFolder, c.baseName, ".jpg"};
-  if (!c.refused) {
+  if (!c.reason) {
     EXPECT_NO_THROW(CheckOutputName(store, name, c.mode, form));
     return;
   }
@@ -174,33 +178,49 @@ TEST_P(CheckOutputNameTest, RefusesExactlyTheNamesThatLeaveTheStoreFolder) {
     CheckOutputName(store, name, c.mode, form);
     ADD_FAILURE() << "not refused";
   } catch (const EFCreateError& e) {
-    EXPECT_EQ(e.Message(),
-              "Cannot create file \"" + OutputFilePath(store, name, c.mode, form) + "\". " + OutsideStoreFolderReason);
+    EXPECT_EQ(e.Message(), "Cannot create file \"" + OutputFilePath(store, name, c.mode, form) + "\". " + c.reason);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, CheckOutputNameTest,
-    ::testing::Values(OutsideCase{"prefix ../escaped", false, 1, "", "../escaped 1", true},
-                      OutsideCase{"prefix with a folder", false, 1, "", "sub/Image 1", true},
-                      OutsideCase{"suffix with a separator", false, 1, "", "Image 1 /tmp/x", true},
-                      OutsideCase{"dots alone stay a plain name with the extension", false, 1, "", "..", false},
-                      OutsideCase{"dots inside a name", false, 1, "", "a..b 1", false},
-                      OutsideCase{"a backslash is a plain character here", false, 1, "", "a\\b 1", false},
-                      OutsideCase{"a colon is a plain character here", false, 0, "", "a:b", false},
-                      OutsideCase{"backslash on Windows", true, 1, "", "..\\x 1", true},
-                      OutsideCase{"slash on Windows", true, 1, "", "../x 1", true},
-                      OutsideCase{"drive on Windows", true, 1, "", "D:x 1", true},
-                      OutsideCase{"sub-folder from a path ending in ..", false, 2, "..", "a", true},
-                      OutsideCase{"sub-folder from a path ending in .", false, 2, ".", "a", true},
-                      OutsideCase{"sub-folder of a file in the root: the store folder", false, 2, "", "a", false},
-                      OutsideCase{"a plain sub-folder", false, 2, "home u ..", "a", false},
-                      OutsideCase{"the sub-folder counts in mode 2 only", false, 1, "..", "Image 1", false}),
+    ::testing::Values(OutsideCase{"prefix ../escaped", false, 1, "", "../escaped 1", Outside},
+                      OutsideCase{"prefix with a folder", false, 1, "", "sub/Image 1", Separator},
+                      OutsideCase{"suffix with a separator", false, 1, "", "Image 1 /tmp/x", Separator},
+                      OutsideCase{"a folder and back up stays inside", false, 1, "", "sub/../Image 1", Separator},
+                      OutsideCase{"a folder and up twice", false, 1, "", "sub/../../Image 1", Outside},
+                      OutsideCase{"a leading separator stays inside", false, 1, "", "/Image 1", Separator},
+                      OutsideCase{"dots alone stay a plain name with the extension", false, 1, "", "..", nullptr},
+                      OutsideCase{"dots inside a name", false, 1, "", "a..b 1", nullptr},
+                      OutsideCase{"a backslash is a plain character here", false, 1, "", "a\\b 1", nullptr},
+                      OutsideCase{"a colon is a plain character here", false, 0, "", "a:b", nullptr},
+                      OutsideCase{"backslash up on Windows", true, 1, "", "..\\x 1", Outside},
+                      OutsideCase{"slash up on Windows", true, 1, "", "../x 1", Outside},
+                      OutsideCase{"backslash into a folder on Windows", true, 1, "", "sub\\x 1", Separator},
+                      OutsideCase{"slash into a folder on Windows", true, 1, "", "sub/x 1", Separator},
+                      OutsideCase{"drive on Windows", true, 1, "", "D:x 1", Outside},
+                      OutsideCase{"sub-folder from a path ending in ..", false, 2, "..", "a", Outside},
+                      OutsideCase{"sub-folder . is the store folder itself", false, 2, ".", "a", nullptr},
+                      OutsideCase{"sub-folder with a slash on Windows", true, 2, "C x/y", "a", Separator},
+                      OutsideCase{"a file name up from the sub-folder stays inside", false, 2, "s", "../a", Separator},
+                      OutsideCase{"a file name up past the sub-folder", false, 2, "s", "../../a", Outside},
+                      OutsideCase{"sub-folder of a file in the root: the store folder", false, 2, "", "a", nullptr},
+                      OutsideCase{"a plain sub-folder", false, 2, "home u ..", "a", nullptr},
+                      OutsideCase{"the sub-folder counts in mode 2 only", false, 1, "..", "Image 1", nullptr}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(CheckOutputName, ANulThatWouldCutTheNameShortIsRefused) {
-  const TOutputName name{"", std::string("Im\0age 1", 9), ".jpg"};
-  EXPECT_THROW(CheckOutputName("/out", name, NamingAutonumber, PosixPathDelimiters), EFCreateError);
+  const std::string nul("Im\0age 1", 9);
+  for (const TOutputName& name : {TOutputName{"", nul, ".jpg"}, TOutputName{nul, "a", ".jpg"}}) {
+    try {
+      CheckOutputName("/out", name, NamingSubFolderByPath, PosixPathDelimiters);
+      ADD_FAILURE() << "not refused";
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(e.Message(), "Cannot create file \"" +
+                                 OutputFilePath("/out", name, NamingSubFolderByPath, PosixPathDelimiters) +
+                                 "\". Invalid argument");
+    }
+  }
 }
 
 }  // namespace
