@@ -3,16 +3,47 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
+#include <utility>
 
+#include "platform/exceptions.h"
 #include "platform/file_paths.h"
 #include "platform/jpeg_image.h"
 #include "platform/picture.h"
 #include "platform/processors.h"
+#include "platform/streams.h"
+#include "platform/thread_start.h"
 #include "resample/mitchell_kernel.h"
 #include "resample/resampler.h"
 
 namespace {
+
+std::function<void()>& AheadEncodingHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+// The steps of a row raise the platform's errors only: a lack of memory is
+// "Out of memory" and any other failure of the C++ library the step's own error.
+template <class F>
+decltype(auto) LoadStep(const std::string& path, F&& step) {
+  return WithPlatformErrors(std::forward<F>(step), [&path](const std::string& reason) {
+    return EFOpenError(msg::FOpenError, {ExpandFileName(path), reason});
+  });
+}
+
+template <class F>
+decltype(auto) PrepareStep(F&& step) {
+  return WithPlatformErrors(std::forward<F>(step), [](const std::string&) { return EInvalidOp(msg::InvalidOp); });
+}
+
+template <class F>
+decltype(auto) WriteStep(const std::string& path, F&& step) {
+  return WithPlatformErrors(std::forward<F>(step), [&path](const std::string& reason) {
+    return EFCreateError(msg::FCreateError, {ExpandFileName(path), reason});
+  });
+}
 
 // The loaded picture as a 24-bit bitmap.
 TBitmap SourceBitmapOf(const TGraphic& graphic) {
@@ -93,10 +124,22 @@ class TRowFeed : public TJPEGRowSource {
   bool let_go_ = false;
 };
 
+// A row, one step after the other.
+std::string ConvertRowInTurn(const std::string& sourcePath, int32_t rowIndex, int32_t rowCount,
+                             const TJobOptions& options) {
+  TJPEGImage jpeg;
+  TBitmap result = PrepareImage(sourcePath, options.Resize);
+  TOutputName name = BuildOutputName(sourcePath, rowIndex, rowCount, options.Naming);
+  jpeg.Assign(result);
+  jpeg.SetCompressionQuality(options.Quality);
+  return SaveOutputFile(jpeg, options.StoreFolder, name, options.Naming.NamingMode);
+}
+
 // A row without resizing: the document is decoded on a second processor while this
 // one encodes the rows already made, in memory. The file is only created once the
 // document has loaded, so a row that fails to load leaves no file, as when the
-// steps run one after the other.
+// steps run one after the other; a failed load is reported before anything the
+// encoding met.
 std::string ConvertRowAlongside(const std::string& sourcePath, int32_t rowIndex, int32_t rowCount,
                                 const TJobOptions& options) {
   TJPEGImage jpeg;
@@ -106,14 +149,20 @@ std::string ConvertRowAlongside(const std::string& sourcePath, int32_t rowIndex,
   holder.OnProgress = [&feed](TGraphic* sender, TProgressStage stage, uint8_t, bool, const TRect& area,
                               const std::string&) { feed.Notify(sender, stage, area); };
   std::exception_ptr loadError;
-  std::thread loader([&] {
-    try {
-      LoadPictureFile(holder, sourcePath);
-    } catch (...) {
-      loadError = std::current_exception();
-    }
-    feed.LoadEnded();
-  });
+  std::thread loader;
+  try {
+    loader = StartThread([&] {
+      try {
+        LoadStep(sourcePath, [&] { LoadPictureFile(holder, sourcePath); });
+      } catch (...) {
+        loadError = std::current_exception();
+      }
+      feed.LoadEnded();
+    });
+  } catch (const std::system_error&) {
+    // No second thread to be had: the steps run here, one after the other.
+    return ConvertRowInTurn(sourcePath, rowIndex, rowCount, options);
+  }
   // Whatever happens here, the reader gets its rows back and the thread ends.
   struct Join {
     TRowFeed& feed;
@@ -125,11 +174,19 @@ std::string ConvertRowAlongside(const std::string& sourcePath, int32_t rowIndex,
   };
   {
     Join join{feed, loader};
-    if (const TBitmap* picture = feed.WaitForPicture())
-      jpeg.EncodeAhead(feed, static_cast<uint32_t>(picture->Width()), static_cast<uint32_t>(picture->Height()));
+    try {
+      if (const TBitmap* picture = feed.WaitForPicture()) {
+        if (AheadEncodingHook()) AheadEncodingHook()();
+        jpeg.EncodeAhead(feed, static_cast<uint32_t>(picture->Width()), static_cast<uint32_t>(picture->Height()));
+      }
+    } catch (...) {
+      // Only the head start is lost: with nothing kept, the picture is encoded
+      // when the file is saved, as on one processor.
+    }
   }
   if (loadError) std::rethrow_exception(loadError);
-  TBitmap result = PrepareResultBitmap(SourceBitmapOf(*holder.Graphic()), options.Resize);
+  TBitmap result =
+      PrepareResultBitmap(LoadStep(sourcePath, [&] { return SourceBitmapOf(*holder.Graphic()); }), options.Resize);
   holder.Clear();
   TOutputName name = BuildOutputName(sourcePath, rowIndex, rowCount, options.Naming);
   jpeg.Assign(result);
@@ -138,50 +195,56 @@ std::string ConvertRowAlongside(const std::string& sourcePath, int32_t rowIndex,
 
 }  // namespace
 
-TBitmap LoadSourceBitmap(const std::string& path) {
-  TPicture holder;  // frees the reader and its picture on every way out
-  LoadPictureFile(holder, path);
-  return SourceBitmapOf(*holder.Graphic());
+TBitmap LoadSourceImage(const std::string& path) {
+  return LoadStep(path, [&] {
+    TPicture holder;  // frees the reader and its picture on every way out
+    LoadPictureFile(holder, path);
+    return SourceBitmapOf(*holder.Graphic());
+  });
 }
 
 TBitmap PrepareResultBitmap(const TBitmap& source, const TResizeOptions& options) {
-  TBitmap result;
-  result.SetPixelFormat(pd24Bit);
-  TBitmap work;
-  work.SetPixelFormat(pd24Bit);
-  work.Assign(source);
-  if (!NeedsResampling(options)) {
-    result.Assign(work);
+  return PrepareStep([&] {
+    TBitmap result;
+    result.SetPixelFormat(pd24Bit);
+    TBitmap work;
+    work.SetPixelFormat(pd24Bit);
+    work.Assign(source);
+    if (!NeedsResampling(options)) {
+      result.Assign(work);
+      return result;
+    }
+    TSize size = TargetSize(work.Width(), work.Height(), options);
+    ResampleBitmap(work, result, size.Width, size.Height, MitchellKernel, 30.0f, nullptr);
     return result;
-  }
-  TSize size = TargetSize(work.Width(), work.Height(), options);
-  ResampleBitmap(work, result, size.Width, size.Height, MitchellKernel, 30.0f, nullptr);
-  return result;
+  });
 }
 
 TBitmap PrepareImage(const std::string& path, const TResizeOptions& options) {
-  return PrepareResultBitmap(LoadSourceBitmap(path), options);
+  return PrepareResultBitmap(LoadSourceImage(path), options);
 }
 
 std::string SaveOutputFile(TJPEGImage& jpeg, const std::string& storeFolder, const TOutputName& name,
                            int32_t namingMode) {
   CheckOutputName(storeFolder, name, namingMode);
-  if (namingMode == NamingSubFolderByPath) {
-    std::string folder = OutputFolder(storeFolder, name, namingMode);
-    if (!DirectoryExists(folder)) CreateDir(folder);
-  }
   std::string path = OutputFilePath(storeFolder, name, namingMode);
-  jpeg.SaveToFile(path);
+  WriteStep(path, [&] {
+    if (namingMode == NamingSubFolderByPath) {
+      std::string folder = OutputFolder(storeFolder, name, namingMode);
+      if (!DirectoryExists(folder)) CreateDir(folder);
+    }
+    jpeg.SaveToFile(path);
+  });
   return path;
 }
 
 std::string ConvertRow(const std::string& sourcePath, int32_t rowIndex, int32_t rowCount, const TJobOptions& options) {
-  if (!NeedsResampling(options.Resize) && UsableProcessorCount() > 1)
-    return ConvertRowAlongside(sourcePath, rowIndex, rowCount, options);
-  TJPEGImage jpeg;
-  TBitmap result = PrepareImage(sourcePath, options.Resize);
-  TOutputName name = BuildOutputName(sourcePath, rowIndex, rowCount, options.Naming);
-  jpeg.Assign(result);
-  jpeg.SetCompressionQuality(options.Quality);
-  return SaveOutputFile(jpeg, options.StoreFolder, name, options.Naming.NamingMode);
+  // What the steps do not cover (the row's objects, its name) can only lack memory.
+  return WithPlatformOutOfMemory([&] {
+    if (!NeedsResampling(options.Resize) && UsableProcessorCount() > 1)
+      return ConvertRowAlongside(sourcePath, rowIndex, rowCount, options);
+    return ConvertRowInTurn(sourcePath, rowIndex, rowCount, options);
+  });
 }
+
+void SetAheadEncodingHook(std::function<void()> hook) { AheadEncodingHook() = std::move(hook); }

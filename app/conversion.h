@@ -5,6 +5,7 @@
 // ends, also when it fails, so memory does not grow over a long list.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/conversion_sizes.h"
@@ -21,10 +22,16 @@ struct TJobOptions {
   int32_t Quality = 90;  // 60 to 100
 };
 
+// Every step raises the platform's errors: a lack of memory as EOutOfMemory "Out
+// of memory", any other failure of the C++ library as the step's error with the
+// library's reason (loading: "Cannot open file "%s". %s" with the source path;
+// preparing: "Invalid floating point operation"; writing: "Cannot create file
+// "%s". %s" with the output path).
+
 // Decodes the file through the picture loader (by its extension) into a new
 // 24-bit bitmap: the picture's colours as blue, green, red, whatever depth the
 // reader produced; a fourth byte is not carried over.
-TBitmap LoadSourceBitmap(const std::string& path);
+TBitmap LoadSourceImage(const std::string& path);
 
 // The picture to encode from a 24-bit source: resampled to TargetSize with the
 // Mitchell kernel and support 30, or, without resizing and at 100 percent, an
@@ -46,4 +53,11 @@ std::string SaveOutputFile(TJPEGImage& jpeg, const std::string& storeFolder, con
 // One whole row, rowIndex of rowCount rows, as the job runs it: the JPEG image
 // object, PrepareImage, the output name, the quality, the file. Every object of
 // the row is released when it returns or raises. Returns the written file's path.
+// With several processors, a row without resizing is decoded on a second thread
+// while this one encodes ahead; without a thread to be had it runs as on one
+// processor. Of several failing steps, the first in that order is reported.
 std::string ConvertRow(const std::string& sourcePath, int32_t rowIndex, int32_t rowCount, const TJobOptions& options);
+
+// Test seam: while set, runs on the encoding thread of a row decoded alongside,
+// just before it encodes ahead; what it raises is a failure of that encoding.
+void SetAheadEncodingHook(std::function<void()> hook);

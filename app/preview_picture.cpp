@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/processors.h"
+#include "platform/thread_start.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TBitmap Reduced(const TGraphic& graphic, int32_t width, int32_t height) {
   std::vector<std::thread> helpers;
   int part = 1;
   try {
-    for (; part < parts; ++part) helpers.emplace_back(reduce, part);
+    for (; part < parts; ++part) helpers.push_back(StartThread([&reduce, part] { reduce(part); }));
   } catch (const std::system_error&) {
     // No more threads to be had: this thread does the parts left.
   }

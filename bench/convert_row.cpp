@@ -74,7 +74,7 @@ int MakeDocument(const std::string& model, uint16_t depth, uint32_t width, uint3
 }
 
 int WritePpm(const char* input, const char* path) {
-  TBitmap picture = LoadSourceBitmap(input);
+  TBitmap picture = LoadSourceImage(input);
   std::ofstream out(path, std::ios::binary);
   out << "P6\n" << picture.Width() << ' ' << picture.Height() << "\n255\n";
   const TBitmap& pixels = picture;

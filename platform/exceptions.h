@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <utility>
 
 #include "platform/format.h"
 
@@ -74,6 +76,25 @@ decltype(auto) WithPlatformOutOfMemory(F&& allocate) {
     throw EOutOfMemory(msg::OutOfMemory);
   } catch (const std::length_error&) {
     throw EOutOfMemory(msg::OutOfMemory);
+  }
+}
+
+// Runs step() and returns what it returns. An error that the C++ library raised
+// rather than the platform leaves as the platform's: a lack of memory as
+// EOutOfMemory (WithPlatformOutOfMemory), any other as the exception that
+// failed(reason) returns, the step's own error, with the system's text for a
+// std::system_error and the library's text for the rest as the reason. The
+// platform's own errors pass unchanged.
+template <class F, class G>
+decltype(auto) WithPlatformErrors(F&& step, G&& failed) {
+  try {
+    return WithPlatformOutOfMemory(std::forward<F>(step));
+  } catch (const Exception&) {
+    throw;
+  } catch (const std::system_error& error) {
+    throw failed(error.code().message());
+  } catch (const std::exception& error) {
+    throw failed(std::string(error.what()));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "app/conversion.h"
 #include "app/ui/main_window.h"
 #include "app/ui/preview_window.h"
+#include "platform/exceptions.h"
 #include "platform/qt/data_grid.h"
 #include "platform/qt/desktop_services.h"
 #include "platform/qt/edits.h"
@@ -63,7 +64,9 @@ void TFrUtama::btngoClick() {
       // The windows stay painted and answer the window manager while the row
       // runs; what the user does meanwhile is dropped, so the job goes on from
       // exactly the state it started in.
-      RunWithLiveWindows([&path = CurrentFile, &options, i, count] { ConvertRow(path, i, count, options); });
+      WithPlatformOutOfMemory([&] {
+        RunWithLiveWindows([&path = CurrentFile, &options, i, count] { ConvertRow(path, i, count, options); });
+      });
       pbgo->SetPercent(JobProgress(i, count));
     }
   } catch (const std::exception& error) {

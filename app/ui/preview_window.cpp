@@ -12,8 +12,10 @@
 #include "app/conversion_sizes.h"
 #include "app/preview_picture.h"
 #include "platform/bitmap.h"
+#include "platform/exceptions.h"
 #include "platform/qt/live_work.h"
 #include "platform/qt/message_boxes.h"
+#include "platform/streams.h"
 
 namespace {
 
@@ -120,18 +122,27 @@ void Tprev::FormShow() {
   std::unique_ptr<TGraphic> graphic;
   QImage drawn;
   try {
-    if (SelectedPath) {
+    WithPlatformOutOfMemory([&] {
+      if (!SelectedPath) return;
       const std::string path = SelectedPath();
       const int boxWidth = imp_->width(), boxHeight = imp_->height();
       // A large document takes seconds to load: the windows stay painted and
       // answering meanwhile, and clicks made during the load are dropped.
       RunWithLiveWindows([&] {
-        TPicture picture;
-        LoadPictureFile(picture, path);
-        drawn = DrawnPicture(*picture.Graphic(), boxWidth, boxHeight);
-        graphic = picture.Release();
+        // The picture is loaded once it is drawn: a failure of the C++ library
+        // on the way is the loader's "Cannot open file", or "Out of memory".
+        WithPlatformErrors(
+            [&] {
+              TPicture picture;
+              LoadPictureFile(picture, path);
+              drawn = DrawnPicture(*picture.Graphic(), boxWidth, boxHeight);
+              graphic = picture.Release();
+            },
+            [&path](const std::string& reason) {
+              return EFOpenError(msg::FOpenError, {ExpandFileName(path), reason});
+            });
       });
-    }
+    });
   } catch (const std::exception& error) {
     imp_->SetPicture(nullptr, QImage());
     ShowException(error, mainWindow_);

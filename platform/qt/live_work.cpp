@@ -4,7 +4,10 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <exception>
+#include <system_error>
 #include <thread>
+
+#include "platform/thread_start.h"
 
 namespace {
 
@@ -54,22 +57,38 @@ class TInputDropper : public QObject {
 }  // namespace
 
 void RunWithLiveWindows(const std::function<void()>& work) {
-  QEventLoop loop;
   TInputDropper dropper;
   QCoreApplication::instance()->installEventFilter(&dropper);
+  struct Removal {
+    TInputDropper& dropper;
+    ~Removal() { QCoreApplication::instance()->removeEventFilter(&dropper); }
+  } removal{dropper};
+  QEventLoop loop;
   std::exception_ptr failure;
-  // The loop's quit is posted to this thread, so it cannot be lost even when the
-  // work ends before the loop starts.
-  std::thread worker([&] {
+  auto run = [&] {
     try {
       work();
     } catch (...) {
       failure = std::current_exception();
     }
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-  });
+  };
+  std::thread worker;
+  try {
+    // The loop's quit is posted to this thread, so it cannot be lost even when
+    // the work ends before the loop starts.
+    worker = StartThread([&] {
+      run();
+      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the work runs here while the windows wait, and what
+    // the user did meanwhile is dropped all the same.
+    run();
+    QCoreApplication::processEvents();
+    if (failure) std::rethrow_exception(failure);
+    return;
+  }
   loop.exec();
   worker.join();
-  QCoreApplication::instance()->removeEventFilter(&dropper);
   if (failure) std::rethrow_exception(failure);
 }

@@ -8,6 +8,8 @@
 #include <functional>
 
 // Runs work to its end and returns; an exception of the work is raised again
-// here, on the calling thread. The work must not touch widgets, and nothing it
+// here, on the calling thread. When no thread can be started the work runs on
+// the calling thread itself: the windows wait until it ends, and the input
+// that reached them meanwhile is dropped then. The work must not touch widgets, and nothing it
 // reads may be changed by the calling thread until it returns.
 void RunWithLiveWindows(const std::function<void()>& work);

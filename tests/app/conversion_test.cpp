@@ -8,9 +8,14 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cerrno>
+#include <functional>
+#include <new>
+#include <system_error>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,7 +24,10 @@
 
 #include "platform/exceptions.h"
 #include "platform/jpeg_image.h"
+#include "platform/picture.h"
 #include "platform/processors.h"
+#include "platform/streams.h"
+#include "platform/thread_start.h"
 #include "psd/file_formats.h"
 #include "resample/mitchell_kernel.h"
 #include "support/expected_jpeg.h"
@@ -137,7 +145,7 @@ TEST_F(ConversionTest, AnExtremeAspectRatioGivesOneRowNotAnEmptyFile) {
 }
 
 TEST_F(ConversionTest, NoResizeAndHundredPercentCopyTheDecodedPixels) {
-  TBitmap decoded = LoadSourceBitmap(Source("rgb8_rle_33x17_im"));
+  TBitmap decoded = LoadSourceImage(Source("rgb8_rle_33x17_im"));
   for (TResizeOptions resize : {TResizeOptions{rmNone}, TResizeOptions{rmPercentage, 100}}) {
     TBitmap result = PrepareResultBitmap(decoded, resize);
     EXPECT_EQ(result.PixelFormat(), pd24Bit);
@@ -236,6 +244,133 @@ TEST_F(ConversionTest, OneProcessorOrSeveralWriteTheSameFile) {
     EXPECT_EQ(several, one);
   }
 }
+
+// While it lives, no thread can be started, as under a process limit.
+struct NoThreads {
+  NoThreads() { SetThreadStartRefused(true); }
+  ~NoThreads() { SetThreadStartRefused(false); }
+};
+
+// While it lives, the encoding ahead of a row decoded alongside fails as it starts.
+struct FailingAheadEncoding {
+  explicit FailingAheadEncoding(std::function<void()> failure) { SetAheadEncodingHook(std::move(failure)); }
+  ~FailingAheadEncoding() { SetAheadEncodingHook(nullptr); }
+};
+
+// Without a second thread, or with the encoding ahead lost, a row that would be
+// decoded alongside writes the file that one processor writes.
+TEST_F(ConversionTest, ARowWithoutASecondThreadOrItsHeadStartWritesTheSameFile) {
+  if (UsableProcessorCount() < 2) GTEST_SKIP() << "needs two processors";
+  for (const char* document : {"rgb8_rle_33x17_im", "cmyk8_rle_33x17_im", "rgba8_rle_64x48_im"}) {
+    SCOPED_TRACE(document);
+    const std::string source = Source(document);
+    std::vector<uint8_t> one;
+    {
+      OneProcessor pin;
+      one = ReadBytes(ConvertRow(source, 0, 1, options));
+    }
+    ASSERT_FALSE(one.empty());
+    {
+      NoThreads refused;
+      EXPECT_EQ(ReadBytes(ConvertRow(source, 0, 1, options)), one) << "no thread";
+    }
+    for (auto failure :
+         std::vector<std::function<void()>>{[] { throw std::bad_alloc(); },
+                                            [] { throw std::system_error(EAGAIN, std::generic_category()); }}) {
+      FailingAheadEncoding lost(failure);
+      EXPECT_EQ(ReadBytes(ConvertRow(source, 0, 1, options)), one) << "no head start";
+    }
+  }
+}
+
+// What the reader of "psd" raises once its first rows are made; null: nothing.
+std::function<void()> readerFailure;
+
+// A reader of 8 x 6 that reports its first three rows, as the Photoshop reader
+// reports rows while it decodes, and then fails as it is told to.
+class TFailingReader : public TBitmap {
+ public:
+  VANTRELL_DECLARE_GRAPHIC_CLASS()
+  void ReadFromStream(TStream&) override {
+    SetPixelFormat(pd24Bit);
+    SetSize(8, 6);
+    Progress(TProgressStage::psStarting, 0, false, TRect{}, "");
+    Progress(TProgressStage::psRunning, 50, false, TRect{0, 0, 8, 3}, "");
+    Progress(TProgressStage::psEnding, 100, false, TRect{}, "");
+    if (readerFailure) readerFailure();
+  }
+};
+VANTRELL_GRAPHIC_CLASS(TFailingReader, TBitmap)
+
+struct StepFailureCase {
+  const char* what;
+  std::function<void()> reader;   // the load's failure; null: it loads
+  std::function<void()> encoder;  // the encoding ahead's failure; null: it runs
+  std::string message;            // with %s for the source path; empty: the row is written
+};
+
+std::ostream& operator<<(std::ostream& os, const StepFailureCase& c) { return os << c.what; }
+
+const std::function<void()> OutOfMemory = [] { throw std::bad_alloc(); };
+const std::function<void()> NoThread = [] { throw std::system_error(EAGAIN, std::generic_category()); };
+
+class StepFailureTest : public ConversionTest, public ::testing::WithParamInterface<StepFailureCase> {
+ protected:
+  void SetUp() override {
+    ConversionTest::SetUp();
+    RegisterPictureFormat("psd", "failing reader", TFailingReader::ClassInfo());
+  }
+  void TearDown() override {
+    readerFailure = nullptr;
+    UnregisterPictureClass(TFailingReader::ClassInfo());
+    ConversionTest::TearDown();
+  }
+};
+
+// A failure of the C++ library leaves a row as the platform's text, and of a
+// load and an encoding that fail together on two processors the load, the
+// earlier step, is reported; on one processor and on several alike.
+TEST_P(StepFailureTest, IsReportedInThePlatformsWordsAndTheEarlierStepFirst) {
+  const StepFailureCase& c = GetParam();
+  options.Naming.NamingMode = NamingAutonumber;
+  const std::string source = (home.Root() / "doc.psd").string();
+  WriteFile(source, std::string("any bytes"));
+  readerFailure = c.reader;
+  FailingAheadEncoding encoder(c.encoder);
+  for (bool several : {true, false}) {
+    SCOPED_TRACE(several ? "several processors" : "one processor");
+    if (several && UsableProcessorCount() < 2) continue;
+    std::optional<OneProcessor> pin;
+    if (!several) pin.emplace();
+    std::string message;
+    try {
+      ConvertRow(source, 0, 1, options);
+    } catch (const Exception& e) {
+      message = e.Message();
+    } catch (const std::exception& e) {
+      message = std::string("not the platform's: ") + e.what();
+    }
+    const size_t at = c.message.find("%s");
+    const std::string expected = at == std::string::npos ? c.message : std::string(c.message).replace(at, 2, source);
+    EXPECT_EQ(message, expected);
+    EXPECT_EQ(fs::exists(store / "Image 1.jpg"), c.message.empty());
+    fs::remove(store / "Image 1.jpg");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, StepFailureTest,
+    ::testing::Values(StepFailureCase{"a reader out of memory", OutOfMemory, nullptr, "Out of memory"},
+                      StepFailureCase{"a reader without a thread", NoThread, nullptr,
+                                      "Cannot open file \"%s\". Resource temporarily unavailable"},
+                      StepFailureCase{"a reader's error before the encoder's", [] { throw EReadError(msg::ReadError); },
+                                      OutOfMemory, "Stream read error"},
+                      StepFailureCase{"a reader out of memory before the encoder's", OutOfMemory, NoThread,
+                                      "Out of memory"},
+                      StepFailureCase{"a reader without a thread before the encoder's", NoThread, OutOfMemory,
+                                      "Cannot open file \"%s\". Resource temporarily unavailable"},
+                      StepFailureCase{"only the encoding ahead fails", nullptr, OutOfMemory, ""}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(ConversionTest, ARowThatCannotBeDecodedWritesNothing) {
   std::string source = (home.Root() / "broken.psd").string();

@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+#include "platform/thread_start.h"
+
 namespace {
 
 using Bgr = std::array<uint8_t, 3>;
@@ -83,6 +85,10 @@ TEST(PreviewPictureTest, ALargeReductionAveragesEachBlockExactlyOnce) {
       expected.push_back(mean);
     }
   EXPECT_EQ(Pixels(PreviewPicture(source, tw, th)), expected);
+  // Without a thread to share it with, this thread reduces the whole picture.
+  SetThreadStartRefused(true);
+  EXPECT_EQ(Pixels(PreviewPicture(source, tw, th)), expected) << "no thread";
+  SetThreadStartRefused(false);
 }
 
 TEST(PreviewPictureTest, AnEnlargementInterpolatesBetweenPixelCentres) {

@@ -14,15 +14,18 @@
 #include <QTimer>
 #include <QUrl>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <system_error>
 #include <vector>
 
 #include "app/conversion_sizes.h"
@@ -38,6 +41,7 @@
 #include "platform/picture.h"
 #include "platform/qt/progress_bar.h"
 #include "platform/streams.h"
+#include "platform/thread_start.h"
 #include "psd/file_formats.h"
 #include "resample/mitchell_kernel.h"
 #include "support/expected_jpeg.h"
@@ -275,21 +279,45 @@ TEST_F(ConversionJobTest, NothingOnThePageMovesOrResizesDuringAJob) {
   EXPECT_THAT(PagePlaces(*window), ::testing::ElementsAreArray(before));
 }
 
-// The start button takes no focus, so a size being typed is still in its edit:
+// The start button takes no focus, so a number being typed is still in its edit:
 // the job uses it as the edit shows it once settled, not the value before it.
-TEST_F(ConversionJobTest, ASizeStillBeingTypedCountsAsShownAfterLeavingItsEdit) {
-  const std::string doc = Document("rgb8_rle_33x17_im", "a/x.psd");
+// "5" is below each edit's least value, 10, so it stays unsettled while typed.
+struct TypedCase {
+  const char* edit;
+  const char* resizeRadio;
+  uint32_t width, height;  // of the document
+  QSize output;            // with 10 in the edit (unsettled: the default gives another size)
+};
+
+std::ostream& operator<<(std::ostream& os, const TypedCase& c) { return os << c.edit; }
+
+class TypedNumberTest : public ConversionJobTest, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedNumberTest, ASizeStillBeingTypedCountsAsShownAfterLeavingItsEdit) {
+  const TypedCase& c = GetParam();
+  const std::string doc = (home.Root() / "a/x.psd").string();
+  fs::create_directories(home.Root() / "a");
+  WriteFile(doc, RgbDocument(c.width, c.height, std::vector<uint8_t>(size_t{c.width} * c.height * 3, 90)).Build());
   List({doc});
-  window->rbrzpx->setChecked(true);
+  window->findChild<QRadioButton*>(c.resizeRadio)->setChecked(true);
   window->btnGotoConvertClick();
-  window->edmaimwd->setFocus();
-  window->edmaimwd->selectAll();
-  QTest::keyClicks(window->edmaimwd, "5");
-  ASSERT_EQ(window->edmaimwd->Text(), "5");
+  auto* edit = window->findChild<TSpinEdit*>(c.edit);
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, "5");
+  ASSERT_EQ(edit->Text(), "5");
   StartJob();
-  EXPECT_EQ(window->edmaimwd->Text(), "10");
-  EXPECT_EQ(QImage(QString::fromStdString(OutputOf(doc, 0, 1).string())).size(), QSize(10, 5));
+  ASSERT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+  EXPECT_EQ(edit->Text(), "10");
+  EXPECT_EQ(QImage(QString::fromStdString(OutputOf(doc, 0, 1).string())).size(), c.output);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, TypedNumberTest,
+    ::testing::Values(TypedCase{"edperc", "rbrzperc", 33, 17, QSize(3, 1)},    // 75 % gives 25 x 12
+                      TypedCase{"edmaimwd", "rbrzpx", 33, 17, QSize(10, 5)},   // 1024 gives 1024 x 527
+                      TypedCase{"edmaimht", "rbrzpx", 17, 33, QSize(5, 10)}),  // 768 gives 395 x 768
+    [](const auto& info) { return std::string(info.param.edit); });
 
 // ---- failures ---------------------------------------------------------------------
 
@@ -547,6 +575,88 @@ TEST_F(LiveWindowTest, ClicksDuringThePreviewsLoadAreDropped) {
   EXPECT_EQ(gatedLoads, 1);
   EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
 }
+
+// ---- no thread, and the library's errors -------------------------------------------
+
+// Under a process limit the job's rows and the preview's load run on the
+// user-interface thread, as on one processor, with the same outcome.
+TEST_F(ConversionJobTest, WithoutAThreadTheJobAndThePreviewStillRun) {
+  window->rbnameauto->setChecked(true);
+  const std::string doc = Document("rgb8_rle_33x17_im", "n/a.psd");
+  List({doc, Document("grey8_rle_64x48_im", "n/b.psd")});
+  SetThreadStartRefused(true);
+  StartJob();
+  window->filis->SelectRow(1);
+  window->PreviewImage1->trigger();
+  SetThreadStartRefused(false);
+
+  EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+  EXPECT_EQ(questions, QStringList{kFinished});
+  EXPECT_EQ(ReadBytes(store / "Image 1.jpg"),
+            jobref::CjpegOf(jobref::RenderedPicture("rgb8_rle_33x17_im"), 90, home.Root()));
+  EXPECT_EQ(ReadBytes(store / "Image 2.jpg"),
+            jobref::CjpegOf(jobref::RenderedPicture("grey8_rle_64x48_im"), 90, home.Root()));
+  ExpectIdle();
+  ASSERT_TRUE(window->prev->isVisible());
+  EXPECT_EQ(window->prev->imp()->Picture().Width(), 64);
+}
+
+// What the reader of "psd" raises.
+std::function<void()> readerFailure;
+
+class TFailingReader : public TBitmap {
+ public:
+  VANTRELL_DECLARE_GRAPHIC_CLASS()
+  void ReadFromStream(TStream&) override { readerFailure(); }
+};
+VANTRELL_GRAPHIC_CLASS(TFailingReader, TBitmap)
+
+struct LibraryErrorCase {
+  const char* what;
+  std::function<void()> failure;
+  std::string box;  // with %s for the document's path
+};
+
+std::ostream& operator<<(std::ostream& os, const LibraryErrorCase& c) { return os << c.what; }
+
+class LibraryErrorTest : public ConversionJobTest, public ::testing::WithParamInterface<LibraryErrorCase> {
+ protected:
+  void SetUp() override {
+    ConversionJobTest::SetUp();
+    readerFailure = GetParam().failure;
+    RegisterPictureFormat("psd", "failing reader", TFailingReader::ClassInfo());
+  }
+  void TearDown() override {
+    UnregisterPictureClass(TFailingReader::ClassInfo());
+    ConversionJobTest::TearDown();
+  }
+};
+
+// The error box of the job and of the preview speaks the platform's texts, never
+// the C++ library's ("std::bad_alloc").
+TEST_P(LibraryErrorTest, ReachesTheErrorBoxOfTheJobAndThePreviewAsThePlatformsText) {
+  const std::string doc = Document("rgb8_rle_33x17_im", "f/a.psd");
+  List({doc});
+  std::string box = GetParam().box;
+  if (size_t at = box.find("%s"); at != std::string::npos) box.replace(at, 2, doc);
+
+  StartJob();
+  window->filis->SelectRow(0);
+  window->PreviewImage1->trigger();
+
+  EXPECT_EQ(errors, (QStringList{QString::fromStdString(box), QString::fromStdString(box)}));
+  EXPECT_TRUE(fs::is_empty(store));
+  ExpectIdle();
+  EXPECT_TRUE(window->prev->isVisible());
+  EXPECT_EQ(window->prev->imp()->Picture().Graphic(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, LibraryErrorTest,
+    ::testing::Values(LibraryErrorCase{"out of memory", [] { throw std::bad_alloc(); }, "Out of memory."},
+                      LibraryErrorCase{"no thread", [] { throw std::system_error(EAGAIN, std::generic_category()); },
+                                       "Cannot open file \"%s\". Resource temporarily unavailable."}),
+    [](const auto& info) { return info.index == 0 ? std::string("OutOfMemory") : std::string("NoThread"); });
 
 // ---- preview triggers ---------------------------------------------------------------
 

@@ -8,9 +8,11 @@
 #include <QWidget>
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "platform/exceptions.h"
+#include "platform/thread_start.h"
 
 namespace {
 
@@ -95,6 +97,35 @@ TEST(LiveWorkTest, AnErrorOfTheWorkIsRaisedOnTheCallingThread) {
   RunWithLiveWindows([] {});
   Probe probe;
   probe.show();
+  QTest::mouseClick(&probe, Qt::LeftButton);
+  EXPECT_EQ(probe.presses, 1);
+}
+
+// Under a process limit no thread can be had: the work still runs, on the
+// calling thread, its result and its error come back, and input is dropped
+// while it runs and taken again afterwards.
+TEST(LiveWorkTest, WithoutAThreadTheWorkRunsOnTheCallingThread) {
+  Probe probe;
+  probe.show();
+  SetThreadStartRefused(true);
+  std::thread::id workThread;
+  int result = 0;
+  RunWithLiveWindows([&] {
+    workThread = std::this_thread::get_id();
+    QTest::mouseClick(&probe, Qt::LeftButton);
+    result = 42;
+  });
+  std::string error;
+  try {
+    RunWithLiveWindows([] { throw EReadError(msg::ReadError); });
+  } catch (const EReadError& e) {
+    error = e.Message();
+  }
+  SetThreadStartRefused(false);
+  EXPECT_EQ(workThread, std::this_thread::get_id());
+  EXPECT_EQ(result, 42);
+  EXPECT_EQ(error, "Stream read error");
+  EXPECT_EQ(probe.presses, 0) << "a click during the work was taken";
   QTest::mouseClick(&probe, Qt::LeftButton);
   EXPECT_EQ(probe.presses, 1);
 }
