@@ -644,7 +644,7 @@ TEST_P(LibraryErrorTest, ReachesTheErrorBoxOfTheJobAndThePreviewAsThePlatformsTe
   window->filis->SelectRow(0);
   window->PreviewImage1->trigger();
 
-  EXPECT_EQ(errors, (QStringList{QString::fromStdString(box), QString::fromStdString(box)}));
+  EXPECT_EQ(errors.join("|").toStdString(), box + "|" + box) << "the job's box, then the preview's";
   EXPECT_TRUE(fs::is_empty(store));
   ExpectIdle();
   EXPECT_TRUE(window->prev->isVisible());
