@@ -157,6 +157,12 @@ TEST_F(MainWindowTest, TheAboutBoxShowsItsTextsAndOpensTheMakersAddress) {
   TFrUtama& w = Start();
   auto* about = w.findChild<QDialog*>("infoform");
   ASSERT_TRUE(about);
+  // A tool window whose frame offers the close box only.
+  const Qt::WindowFlags flags = about->windowFlags();
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+  EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint));
   QTimer::singleShot(0, about, [about] {
     EXPECT_EQ(about->windowTitle(), "  Info");
     EXPECT_EQ(about->findChild<QLabel*>("lbcmycap")->text(), "Vantrell v1.51");
