@@ -14,6 +14,7 @@
 #include "platform/bitmap.h"
 #include "platform/qt/live_work.h"
 #include "platform/qt/message_boxes.h"
+#include "platform/qt/wait_cursor.h"
 
 namespace {
 
@@ -124,7 +125,9 @@ void Tprev::FormShow() {
       const std::string path = SelectedPath();
       const int boxWidth = imp_->width(), boxHeight = imp_->height();
       // A large document takes seconds to load: the windows stay painted and
-      // answering meanwhile, and clicks made during the load are dropped.
+      // answering meanwhile, and clicks made during the load are dropped. The
+      // pointer shows the job's busy sign until the load ends, before any error box.
+      const TWaitCursor hourglass;
       RunWithLiveWindows([&] {
         TPicture picture;
         LoadPictureFile(picture, path);
