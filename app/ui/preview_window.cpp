@@ -15,6 +15,7 @@
 #include "platform/exceptions.h"
 #include "platform/qt/live_work.h"
 #include "platform/qt/message_boxes.h"
+#include "platform/qt/wait_cursor.h"
 #include "platform/streams.h"
 
 namespace {
@@ -127,7 +128,9 @@ void Tprev::FormShow() {
       const std::string path = SelectedPath();
       const int boxWidth = imp_->width(), boxHeight = imp_->height();
       // A large document takes seconds to load: the windows stay painted and
-      // answering meanwhile, and clicks made during the load are dropped.
+      // answering meanwhile, and clicks made during the load are dropped. The
+      // pointer shows the job's busy sign until the load ends, before any error box.
+      const TWaitCursor hourglass;
       RunWithLiveWindows([&] {
         // The picture is loaded once it is drawn: a failure of the C++ library
         // on the way is the loader's "Cannot open file", or "Out of memory".

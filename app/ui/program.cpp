@@ -1,6 +1,7 @@
 #include "app/ui/program.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <memory>
 
 #include "app/ui/main_window.h"
@@ -17,7 +18,15 @@ TProgramUnits::TProgramUnits() {
 
 TProgramUnits::~TProgramUnits() { UninstallFileFormats(); }
 
-void InitApplication() { QApplication::setApplicationName("Vantrell"); }
+void InitApplication() {
+  QApplication::setApplicationName("Vantrell");
+  // Qt's widgets keep state of their own (the file dialog its visited folders)
+  // in a QtProject.conf of the user's configuration folder, written when the
+  // dialog goes. The program keeps only its own settings: that state lives for
+  // the run, in a folder that cannot be made ("/dev/null" is no folder), so Qt
+  // writes nothing and keeps what it wanted to write in memory.
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, "/dev/null/nowhere");
+}
 
 void StartMainWindow(TFrUtama& window) {
   window.FormCreate();

@@ -7,7 +7,8 @@ class TFrUtama;
 int RunProgram(int argc, char** argv);
 
 // What the program sets on the application once it exists. It names no display
-// name: on X11 Qt would append one to every window title.
+// name: on X11 Qt would append one to every window title. Qt's own stored state
+// is kept in memory only, so that the program writes no settings but its own.
 void InitApplication();
 
 // The main window's start after it was read: FormCreate, the other forms, the

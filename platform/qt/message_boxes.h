@@ -12,7 +12,14 @@ class QWidget;
 // character sorts after '.'.
 QString ErrorBoxText(const QString& message);
 
-// Shows the default error box: caption "Vantrell", an error icon, the text, OK.
+// The text as the error box's label shows it: a break opportunity (a zero-width
+// space) after each character of a word longer than 40 characters, so that a long
+// path wraps within the screen instead of running off the box. Only the display
+// changes; the hook and Ctrl+C in the box get the text as it is.
+QString BreakableText(const QString& text);
+
+// Shows the default error box: caption "Vantrell", an error icon, the text as
+// plain text, OK.
 void ShowErrorBox(const QString& message, QWidget* parent = nullptr);
 // Shows the error box for an exception leaving a handler (Exception's message, else what()).
 void ShowException(const std::exception& error, QWidget* parent = nullptr);

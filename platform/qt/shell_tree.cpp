@@ -13,7 +13,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QUrl>
 #include <QWheelEvent>
 #include <filesystem>
@@ -198,8 +200,13 @@ class TShellTreeModel : public QAbstractItemModel {
   }
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (!(flags(index) & Qt::ItemIsEditable)) return false;
-    return Model(BranchOf(index))->setData(MapToSource(index), value, role);
+    if (!Model(BranchOf(index))->setData(MapToSource(index), value, role)) return false;
+    if (Renamed) Renamed(index);
+    return true;
   }
+
+  // Called after a folder was renamed, with its node (which keeps its place).
+  std::function<void(const QModelIndex& index)> Renamed;
   QModelIndex buddy(const QModelIndex& index) const override { return index; }
 
  private:
@@ -386,9 +393,54 @@ class TShellTreeModel : public QAbstractItemModel {
   QList<std::pair<QPersistentModelIndex, Branch>> layoutSource_;
 };
 
+// The in-place editor's delegate. A new name is taken by Enter or by a click
+// elsewhere in the tree (the focus moving to the tree); the focus moving to any
+// other control of the program, a button or another window, drops what was
+// typed. Another application taking the focus leaves the editor open.
+class TRenameDelegate : public QStyledItemDelegate {
+ public:
+  explicit TRenameDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    editor_ = QStyledItemDelegate::createEditor(parent, option, index);
+    return editor_;
+  }
+  // The editor made last; null once it is gone.
+  QWidget* Editor() const { return editor_; }
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && event->type() == QEvent::FocusOut) {
+      QWidget* focus = QApplication::focusWidget();
+      if (!focus || static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) return false;
+      if (focus != view_ && !view_->isAncestorOf(focus)) {
+        emit closeEditor(editor, RevertModelCache);
+        return false;
+      }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
+
+ private:
+  QAbstractItemView* view_;
+  mutable QPointer<QWidget> editor_;
+};
+
 TJqShellTree::TJqShellTree(QWidget* parent) : QTreeView(parent) {
   model_ = new TShellTreeModel(QDir::cleanPath(QDir::homePath()), this);
   setModel(model_);
+  delegate_ = new TRenameDelegate(this);
+  setItemDelegate(delegate_);
+  // A rename moves the selected folder's path (the selection stays on its node).
+  model_->Renamed = [this](const QModelIndex& renamed) {
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    for (QModelIndex up = selected.value(0); up.isValid(); up = up.parent())
+      if (up == renamed) {
+        emit Change();
+        return;
+      }
+  };
   setHeaderHidden(true);
   setIndentation(19);
   setUniformRowHeights(true);
@@ -478,6 +530,16 @@ void TJqShellTree::wheelEvent(QWheelEvent* event) {
   QTreeView::wheelEvent(event);
 }
 
+void TJqShellTree::hideEvent(QHideEvent* event) {
+  DiscardEdit();
+  QTreeView::hideEvent(event);
+}
+
+void TJqShellTree::DiscardEdit() {
+  if (QWidget* editor = delegate_->Editor(); editor && Editing())
+    closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 void TJqShellTree::SetEditable(bool editable) {
   editable_ = editable;
   model_->SetReadOnly(!editable);
@@ -485,6 +547,7 @@ void TJqShellTree::SetEditable(bool editable) {
 }
 
 QString TJqShellTree::CreateNewFolder() {
+  DiscardEdit();
   const QModelIndexList selected = selectionModel()->selectedIndexes();
   if (selected.isEmpty()) return {};
   const QPersistentModelIndex parentIndex = selected.first();

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QMenu;
+class TRenameDelegate;
 class TShellTreeModel;
 
 // Longest path the tree hands out, in characters; a longer one reads as no path.
@@ -50,13 +51,18 @@ class TJqShellTree : public QTreeView {
   void SetContextMenus(bool enabled) { contextMenus_ = enabled; }
   bool ContextMenus() const { return contextMenus_; }
 
-  // Creates the first free name of NewFolderNames() in the selected folder, opens
-  // the folder and starts editing the new name; the selection stays where it is.
-  // A failure shows CreateFolderWarning. Returns the new folder's path, or empty.
+  // Drops an open edit, then creates the first free name of NewFolderNames() in
+  // the selected folder, opens the folder and starts editing the new name; the
+  // selection stays where it is. A failure shows CreateFolderWarning. Returns the
+  // new folder's path, or empty.
   QString CreateNewFolder();
   void Repaint();
   // An in-place editor is open.
   bool Editing() const { return state() == EditingState; }
+  // Closes an open in-place editor without renaming anything. Editing ends so too
+  // when the focus moves to a control outside the tree and when the tree is
+  // hidden; Enter or a click elsewhere in the tree renames the folder.
+  void DiscardEdit();
 
   // The folder menu for the node at index, or nullptr where none is offered.
   // The caller owns the menu.
@@ -73,12 +79,14 @@ class TJqShellTree : public QTreeView {
   std::function<void(const QString& text)> WarningHook;
 
  signals:
-  // Raised at once whenever the selection moves.
+  // Raised at once whenever the selection moves, and when a rename moves the
+  // selected folder's path.
   void Change();
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
@@ -94,6 +102,7 @@ class TJqShellTree : public QTreeView {
   QTimer keepInViewTimer_;
 
   TShellTreeModel* model_;
+  TRenameDelegate* delegate_;
   bool editable_ = false;
   bool contextMenus_ = false;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -295,6 +296,120 @@ TEST_F(FolderDialogTest, StoreNewFolderInTheHomeFolderItself) {
   EXPECT_FALSE(QFileInfo::exists(home + "/New Folder"));
   EXPECT_EQ(Child<QLabel>(&dialog, "lbseleted")->text(), QDir::toNativeSeparators(home));
   EXPECT_TRUE(errors_.isEmpty());
+}
+
+// ---- leaving an in-place edit of the store-folder tree ----
+
+enum class EditEnd { Enter, ClickElsewhere, Escape, Cancel, Close, NewFolder, Ok };
+
+struct EditEndCase {
+  const char* what;
+  EditEnd end;
+  bool renamed;       // "output" is "Renamed" on disk afterwards
+  const char* label;  // the folder the path label shows then, below the pictures folder
+};
+
+void PrintTo(const EditEndCase& c, std::ostream* os) { *os << c.what; }
+
+class StoreEditEndTest : public FolderDialogTest, public ::testing::WithParamInterface<EditEndCase> {
+ protected:
+  // Shows the dialog active, as a user meets it, so that the focus moves as it
+  // does for a user.
+  void ShowActive(QDialog& dialog) {
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  }
+  // The editor holding the focus, with `typed` over the name.
+  static QLineEdit* TypeIntoEditor(TJqShellTree* tree, const QString& typed) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tree->Editing(); }));
+    auto* editor = tree->findChild<QLineEdit*>();
+    if (!editor) return nullptr;
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    return editor;
+  }
+  // Gives events queued by a way out the time to act (a rename, should one be made).
+  static void Settle() { QTest::qWait(50); }
+};
+
+TEST_P(StoreEditEndTest, RenamesTheSelectedFolderOnlyOnEnterOrAClickElsewhereInTheTree) {
+  const EditEndCase& c = GetParam();
+  Tdlgselfolder dialog(main_.get());
+  QStringList handed;
+  dialog.SetStoreFolderText = [&](const QString& text) {
+    if (!text.isEmpty()) handed << text;
+  };
+  TJqShellTree* tree = Tree(&dialog, "dlgtree");
+  dialog.SetSelectedPath(Path("output"));
+  ShowActive(dialog);
+  // A second click on the selected folder starts editing its name.
+  ClickNode(tree, tree->IndexOf(Path("output")));
+  QLineEdit* editor = TypeIntoEditor(tree, "Renamed");
+  ASSERT_NE(editor, nullptr);
+
+  switch (c.end) {
+    case EditEnd::Enter: QTest::keyClick(editor, Qt::Key_Return); break;
+    case EditEnd::ClickElsewhere: ClickNode(tree, tree->IndexOf(Path("shoot"))); break;
+    case EditEnd::Escape: QTest::keyClick(editor, Qt::Key_Escape); break;
+    case EditEnd::Cancel: QTest::mouseClick(Child<QPushButton>(&dialog, "btCanc"), Qt::LeftButton); break;
+    case EditEnd::Close: dialog.close(); break;
+    case EditEnd::NewFolder: QTest::mouseClick(Child<QPushButton>(&dialog, "btnNew"), Qt::LeftButton); break;
+    case EditEnd::Ok: QTest::mouseClick(Child<QPushButton>(&dialog, "btOk"), Qt::LeftButton); break;
+  }
+  Settle();
+  EXPECT_EQ(QFileInfo(base_ + "/Renamed").isDir(), c.renamed);
+  EXPECT_EQ(QFileInfo(base_ + "/output").isDir(), !c.renamed);
+  EXPECT_EQ(Child<QLabel>(&dialog, "lbseleted")->text().toStdString(), Path(c.label).toStdString());
+  EXPECT_EQ(tree->SelectedPath().toStdString(), Path(c.label).toStdString());
+  if (c.end == EditEnd::NewFolder) {
+    // The new folder is made in the folder under its name on disk, and its name is edited next.
+    EXPECT_TRUE(QFileInfo(base_ + "/output/New Folder").isDir());
+    EXPECT_TRUE(tree->Editing());
+  } else {
+    EXPECT_FALSE(tree->Editing());
+  }
+  EXPECT_EQ(handed.join("|").toStdString(), c.end == EditEnd::Ok ? Path("output").toStdString() : "");
+  EXPECT_EQ(dialog.isVisible(), c.end != EditEnd::Cancel && c.end != EditEnd::Close && c.end != EditEnd::Ok);
+  EXPECT_TRUE(errors_.isEmpty());
+  // Shown again, the dialog holds no editor left over from a discarded edit.
+  dialog.show();
+  if (c.end != EditEnd::NewFolder) {
+    for (const QLineEdit* left : tree->findChildren<QLineEdit*>()) EXPECT_FALSE(left->isVisible());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, StoreEditEndTest,
+                         ::testing::Values(EditEndCase{"Enter", EditEnd::Enter, true, "Renamed"},
+                                           EditEndCase{"ClickElsewhere", EditEnd::ClickElsewhere, true, "shoot"},
+                                           EditEndCase{"Escape", EditEnd::Escape, false, "output"},
+                                           EditEndCase{"Cancel", EditEnd::Cancel, false, "output"},
+                                           EditEndCase{"Close", EditEnd::Close, false, "output"},
+                                           EditEndCase{"NewFolder", EditEnd::NewFolder, false, "output"},
+                                           EditEndCase{"Ok", EditEnd::Ok, false, "output"}),
+                         [](const ::testing::TestParamInfo<EditEndCase>& info) {
+                           return std::string(info.param.what);
+                         });
+
+TEST_F(StoreEditEndTest, ANewFolderKeepsItsNameWhenCancelOrNewFolderEndsItsEdit) {
+  for (const char* button : {"btnNew", "btCanc"}) {
+    SCOPED_TRACE(button);
+    Tdlgselfolder dialog(main_.get());
+    TJqShellTree* tree = Tree(&dialog, "dlgtree");
+    dialog.SetSelectedPath(Path("output"));
+    ShowActive(dialog);
+    Child<QPushButton>(&dialog, "btnNew")->click();
+    ASSERT_NE(TypeIntoEditor(tree, "Typed"), nullptr);
+    QTest::mouseClick(Child<QPushButton>(&dialog, button), Qt::LeftButton);
+    Settle();
+    EXPECT_FALSE(QFileInfo::exists(base_ + "/output/Typed"));
+    EXPECT_TRUE(QFileInfo(base_ + "/output/New Folder").isDir());
+    // A second New Folder makes the next name; its editor is the one open now.
+    EXPECT_EQ(QFileInfo(base_ + "/output/New Folder (2)").isDir(), QString(button) == "btnNew");
+    ASSERT_TRUE(QDir(base_ + "/output").removeRecursively());
+    ASSERT_TRUE(QDir(base_).mkdir("output"));
+  }
 }
 
 // ---- shared behaviour ----

@@ -333,6 +333,14 @@ TEST_F(MainWindowTest, AffixEditsTakeTypingAndPastesUpTo112Characters) {
     TypeOver(edit, QString(111, 'z'));
     PasteAtEnd(edit, QString::fromUtf8("\U0001F600"));
     EXPECT_EQ(edit->text(), QString(111, 'z'));
+    // Pasted into the middle, the paste is cut and the text after the cursor stays.
+    const QString head(50, 'h'), tail(50, 't');
+    TypeOver(edit, head + tail);
+    edit->setCursorPosition(50);
+    QGuiApplication::clipboard()->setText(QString(200, 'y'));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text().toStdString(), (head + QString(12, 'y') + tail).toStdString());
+    EXPECT_EQ(edit->cursorPosition(), 62);
     // Replacing a selection makes room for what replaces it.
     TypeOver(edit, full);
     edit->setSelection(10, 3);

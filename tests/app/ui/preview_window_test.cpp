@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
+#include <atomic>
 #include <string>
 #include <vector>
 
+#include "platform/bitmap.h"
 #include "platform/exceptions.h"
+#include "platform/streams.h"
 #include "platform/qt/message_boxes.h"
 #include "psd/file_formats.h"
 #include "support/files.h"
@@ -229,6 +233,47 @@ TEST_F(PreviewTest, AnErrorReadingTheSelectedRowOpensItEmpty) {
   ShowAndWait();
   EXPECT_EQ(errors.join("|").toStdString(), "List index out of bounds (0)");
   EXPECT_TRUE(prev->isVisible());
+}
+
+// A reader that notes the pointer while it loads: "ok" loads as 2 x 2, anything else fails.
+std::atomic<int> CursorDuringLoad{-1};
+
+class TCursorProbeGraphic : public TBitmap {
+ public:
+  VANTRELL_DECLARE_GRAPHIC_CLASS()
+  void ReadFromStream(TStream& stream) override {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    CursorDuringLoad = cursor ? int(cursor->shape()) : -1;
+    char bytes[2] = {};
+    stream.ReadBuffer(bytes, 2);
+    if (std::string(bytes, 2) != "ok") throw EInvalidGraphic("Probe failed");
+    SetSize(2, 2);
+  }
+};
+VANTRELL_GRAPHIC_CLASS(TCursorProbeGraphic, TBitmap)
+
+TEST_F(PreviewTest, ThePointerShowsTheBusySignWhileTheDocumentLoads) {
+  RegisterPictureFormat("probe", "cursor probe", TCursorProbeGraphic::ClassInfo());
+  int cursorAtErrorBox = 0;
+  SetErrorBoxHook([&](const QString& text) {
+    errors << text;
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    cursorAtErrorBox = cursor ? int(cursor->shape()) : -1;
+  });
+  for (const std::string bytes : {"ok", "no"}) {
+    SCOPED_TRACE(bytes);
+    CursorDuringLoad = -1;
+    SelectFile("doc.probe", bytes);
+    ShowAndWait();
+    EXPECT_EQ(CursorDuringLoad, int(Qt::WaitCursor));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(prev->imp()->Picture().Width(), bytes == "ok" ? 2 : 0);
+    prev->close();
+  }
+  // The error box comes after the pointer is back.
+  EXPECT_EQ(errors.join("|").toStdString(), "Probe failed.");
+  EXPECT_EQ(cursorAtErrorBox, -1);
+  UnregisterPictureClass(TCursorProbeGraphic::ClassInfo());
 }
 
 }  // namespace

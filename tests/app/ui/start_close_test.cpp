@@ -20,6 +20,12 @@
 #include "app/ui/store_folder_dialog.h"
 #include "platform/qt/shell_tree.h"
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <algorithm>
+
+#include "app/ui/preview_window.h"
+#include "platform/registry.h"
+#include "support/psd_document.h"
 
 TEST_F(MainWindowTest, FirstRunBuildsTheSettingsFolderAndShowsTheEmptyList) {
   TFrUtama& w = Start();
@@ -151,6 +157,12 @@ TEST_F(MainWindowTest, TheAboutBoxShowsItsTextsAndOpensTheMakersAddress) {
   TFrUtama& w = Start();
   auto* about = w.findChild<QDialog*>("infoform");
   ASSERT_TRUE(about);
+  // A tool window whose frame offers the close box only.
+  const Qt::WindowFlags flags = about->windowFlags();
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+  EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint));
   QTimer::singleShot(0, about, [about] {
     EXPECT_EQ(about->windowTitle(), "  Info");
     EXPECT_EQ(about->findChild<QLabel*>("lbcmycap")->text(), "Vantrell v1.51");
@@ -251,4 +263,46 @@ TEST_F(MainWindowTest, AStoreFolderWhoseNameHoldsALineBreakDoesNotBlockTheExit) 
             "[RezOpt]\nPerc=75\nPxwd=1024\nPxht=768\nMode=0\n"
             "[NamingOpt]\nMode=0\nAutpref=Image\nAutsuff=\nCaseOpt=0\nSpaceOpt=0\n"
             "[Savejpg]\nQlt=70\n");
+}
+
+TEST_F(MainWindowTest, OnlyTheProgramsOwnSettingsAreWrittenWhateverDialogsWereOpened) {
+  TProgramUnits units;
+  QTemporaryDir documents;  // outside the home
+  ASSERT_TRUE(documents.isValid());
+  const std::string document = documents.filePath("one.psd").toStdString();
+  WriteFile(document, RgbDocument(4, 3, Bytes(4 * 3 * 3, 90)).Build());
+  TFrUtama& w = Start();
+  w.HandleDroppedFiles(std::vector<std::string>{document});
+  w.filis->SelectRow(0);
+
+  // Every dialog, opened and closed again.
+  const auto closeWhenShown = [] {
+    QTimer::singleShot(0, [] {
+      QWidget* modal = QApplication::activeModalWidget();
+      ASSERT_NE(modal, nullptr);
+      modal->close();
+    });
+  };
+  for (const auto& open :
+       std::initializer_list<std::function<void()>>{[&] { w.btaddfilesClick(); }, [&] { w.btaddfolderClick(); },
+                                                    [&] { w.btnprjdirClick(); }, [&] { w.btnjqClick(); }}) {
+    closeWhenShown();
+    open();
+  }
+  w.PreviewImage1Click();
+  ASSERT_TRUE(w.prev->isVisible());
+  EXPECT_EQ(w.prev->imp()->Picture().Width(), 4);
+  w.prev->close();
+  answers = {true};
+  w.btnbtclose->click();
+  window.reset();
+
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home.Root()))
+    if (!entry.is_directory()) written.push_back(entry.path().string());
+  std::sort(written.begin(), written.end());
+  std::vector<std::string> expected{OptionsFile().string(), TRegistry::KeyFileName(MainWindowPlacementKey)};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(written, expected);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
 }
