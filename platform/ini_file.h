@@ -34,7 +34,8 @@ class TIniFile : public TCustomIniFile {
   const std::string& FileName() const { return fileName_; }
 
   // Section and key names match without regard to ASCII case; a file that is
-  // missing or cannot be read reads as empty.
+  // missing or cannot be read reads as empty. A line ends at its first NUL, so a
+  // name or value never holds one.
   // The value, blanks around it removed and one pair of enclosing quotes (' or ")
   // dropped, cut to 2047 bytes; def only when the key is missing, so a key with
   // an empty value reads as "".
