@@ -3,20 +3,21 @@
 # written under its own name, as one process (bench/convert_row --job), with the
 # system's sync calls as they are and with them made no-ops (LD_PRELOAD of a shim
 # built here). Two folders: an empty one (every file is new) and one already
-# holding the job's files (every file replaces an earlier one). Runs are
-# interleaved; each figure is the median of RUNS runs (default 7). The folders lie
-# under TMPDIR (default /tmp): point it at the disk whose syncs you mean to
-# measure. Needs the release build (cmake --preset release &&
-# cmake --build --preset release) and a C compiler (cc).
+# holding the job's files (every file replaces an earlier one). Runs with and
+# without syncing are interleaved; each figure is the median of RUNS runs
+# (default 11). The folders lie under TMPDIR (default /tmp): point it at the disk
+# whose syncs you mean to measure. CONVERT_ROW names another build of
+# convert_row, say one of an earlier commit. Needs the release build
+# (cmake --preset release && cmake --build --preset release) and a C compiler.
 #
 #   bench/compare_sync.sh [ROWS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-row=$PWD/build/release/bench/convert_row
+row=${CONVERT_ROW:-$PWD/build/release/bench/convert_row}
 [ -x "$row" ] || { echo "build the release preset first: $row is missing" >&2; exit 1; }
 command -v cc >/dev/null || { echo "cc is missing" >&2; exit 1; }
 rows=${1:-500}
-runs=${RUNS:-7}
+runs=${RUNS:-11}
 work=$(mktemp -d "${TMPDIR:-/tmp}/compare_sync.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -44,15 +45,22 @@ echo "Vantrell job of $rows rows of 33x17, folders under ${TMPDIR:-/tmp} ($(df -
 echo "uptime before: $(uptime)"
 mkdir -p "$work/full"
 timed "$work/warm-up" "$work/full" ""
-for ((r = 0; r < runs; ++r)); do
-  for preload in "" "$work/nosync.so"; do
-    tag=${preload:+nosync}
-    tag=${tag:-sync}
-    rm -rf "$work/new"
-    mkdir "$work/new"
-    sync
-    timed "$work/new.$tag" "$work/new" "$preload"
-    timed "$work/full.$tag" "$work/full" "$preload"
+# The two kinds alternate which goes first, and the disk is flushed before each
+# run, so that neither inherits the other's writing.
+for folder in new full; do
+  for ((r = 0; r < runs; ++r)); do
+    order=("" "$work/nosync.so")
+    ((r % 2)) && order=("$work/nosync.so" "")
+    for preload in "${order[@]}"; do
+      tag=${preload:+nosync}
+      tag=${tag:-sync}
+      if [ "$folder" = new ]; then
+        rm -rf "$work/new"
+        mkdir "$work/new"
+      fi
+      sync
+      timed "$work/$folder.$tag" "$work/$folder" "$preload"
+    done
   done
 done
 echo "uptime after:  $(uptime)"

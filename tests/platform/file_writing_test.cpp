@@ -201,6 +201,11 @@ TEST_F(FileReplacementTest, PathsHoldingANulReachNoSystemCall) {
   EXPECT_TRUE(fs::is_empty(folder_));
   fs::create_directory(Path("nul"));
   EXPECT_FALSE(DirectoryExists(nul));
+  // Nor is a link that the name cut short would be followed.
+  Put("earlier", "real");
+  fs::create_symlink(Path("real"), Path("link"));
+  EXPECT_EQ(ReplaceFileContent(Path("link") + std::string("\0st", 3), "x"), EINVAL);
+  EXPECT_EQ(Content("real"), "earlier");
 }
 
 // Every byte that went out is counted once: a signal that cuts a write short
