@@ -55,7 +55,7 @@ inline constexpr int32_t MaxQuality = 100;
 void LoadSettings(const TCustomIniFile& ini, TSettings& settings);
 
 // Writes every value, the edits' texts whatever the modes, except a text that
-// holds a line break (a folder's name may): no line of the file can hold it, so
+// holds a line break or a NUL (a folder's name may): no line can hold it, so
 // its key keeps what the file held. A failed write raises (EIniFileException
 // for TIniFile); the values written before it stay.
 void SaveSettings(TCustomIniFile& ini, const TSettings& settings);

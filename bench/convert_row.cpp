@@ -11,6 +11,9 @@
 //       a PackBits document of the mix of a photograph: MODEL rgb or cmyk, DEPTH 8 or 16.
 //   convert_row --start-up
 //       registers the picture formats and ends: the cost of the process itself.
+//   convert_row --job ROWS INPUT OUTPUT_FOLDER
+//       a job of ROWS rows, each converting INPUT without resizing at quality 90
+//       under its own autonumbered name, in one process (bench/compare_sync.sh).
 
 #include <cstdint>
 #include <cstdio>
@@ -33,7 +36,8 @@ int Usage() {
                "usage: convert_row INPUT OUTPUT_FOLDER none|P%%|WxH QUALITY\n"
                "       convert_row --ppm INPUT OUTPUT.ppm\n"
                "       convert_row --make-document rgb|cmyk 8|16 WIDTH HEIGHT OUTPUT.psd\n"
-               "       convert_row --start-up\n");
+               "       convert_row --start-up\n"
+               "       convert_row --job ROWS INPUT OUTPUT_FOLDER\n");
   return 2;
 }
 
@@ -91,6 +95,16 @@ int WritePpm(const char* input, const char* path) {
   return out ? 0 : 1;
 }
 
+int RunJob(int rows, const char* input, const char* folder) {
+  if (rows < 1) return Usage();
+  TJobOptions options;
+  options.StoreFolder = folder;
+  options.Naming.NamingMode = NamingAutonumber;
+  options.Resize = {rmNone, 100, 0, 0};
+  for (int row = 0; row < rows; ++row) ConvertRow(input, row, rows, options);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,6 +115,7 @@ int main(int argc, char** argv) {
     InstallFileFormats();
     if (argc == 2 && std::strcmp(argv[1], "--start-up") == 0) return 0;
     if (argc == 4 && std::strcmp(argv[1], "--ppm") == 0) return WritePpm(argv[2], argv[3]);
+    if (argc == 5 && std::strcmp(argv[1], "--job") == 0) return RunJob(std::atoi(argv[2]), argv[3], argv[4]);
     if (argc != 5) return Usage();
     TJobOptions options;
     options.StoreFolder = argv[2];

@@ -25,9 +25,11 @@ std::string ExtractFileName(std::string_view path, const TPathDelimiters& form) 
   return std::string(path.substr(FileNameStart(path, form)));
 }
 
+bool HoldsNul(std::string_view text) { return text.find('\0') != text.npos; }
+
 bool DirectoryExists(const std::string& path) {
   struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return !path.empty() && !HoldsNul(path) && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool CreateDir(const std::string& path) { return !path.empty() && ::mkdir(path.c_str(), 0777) == 0; }
+bool CreateDir(const std::string& path) { return !path.empty() && !HoldsNul(path) && ::mkdir(path.c_str(), 0777) == 0; }

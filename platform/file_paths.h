@@ -28,6 +28,11 @@ std::string ExtractFilePath(std::string_view path, const TPathDelimiters& form =
 // Everything after the last separator or drive delimiter.
 std::string ExtractFileName(std::string_view path, const TPathDelimiters& form = NativePathDelimiters);
 
+// True when the text holds a NUL. The system takes a path as a C string, which
+// ends at its first NUL: handed over, such a path would name another file, so it
+// is refused before it reaches the system.
+bool HoldsNul(std::string_view text);
+
 // True when path names an existing folder (a link to a folder counts).
 bool DirectoryExists(const std::string& path);
 // Creates one folder level; false when the system refuses (parent missing, exists, no right).

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/file_paths.h"
+
 namespace {
 
 constexpr std::string_view TemporaryPrefix = ".";
@@ -25,12 +27,6 @@ std::string ResolveLink(const std::string& path) {
   std::string target = resolved;
   std::free(resolved);
   return target;
-}
-
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // FNV-1a, to keep shortened temporary names of different files apart.
@@ -48,6 +44,13 @@ bool IsSameFile(const std::string& path, int fd) {
          byName.st_ino == byHandle.st_ino;
 }
 
+// False only when nothing of that name exists; a name that cannot be looked
+// at counts as taken.
+bool NameTaken(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
 int LockWaiting(int fd) {
   while (::flock(fd, LOCK_EX) != 0)
     if (errno != EINTR) return errno;
@@ -55,6 +58,16 @@ int LockWaiting(int fd) {
 }
 
 }  // namespace
+
+TFileSystemCalls& FileSystemCalls() {
+  static TFileSystemCalls calls{
+      [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+      [](int fd, const void* data, size_t size) { return ::write(fd, data, size); },
+      [](int fd) { return ::fsync(fd); },
+      [](const char* from, const char* to) { return ::rename(from, to); },
+  };
+  return calls;
+}
 
 TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
   if (this != &other) {
@@ -78,9 +91,10 @@ void TFileHandle::Close() noexcept {
 }
 
 int OpenFile(const std::string& path, int flags, TFileHandle& file) {
+  if (HoldsNul(path)) return EINVAL;
   int fd;
   do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    fd = FileSystemCalls().Open(path.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno;
   file = TFileHandle(fd);
@@ -96,7 +110,7 @@ int WriteAll(int fd, const void* data, size_t size, size_t* written) {
   size_t done = 0;
   int error = 0;
   while (done < size) {
-    ssize_t n = ::write(fd, bytes + done, size - done);
+    ssize_t n = FileSystemCalls().Write(fd, bytes + done, size - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
     } else if (n < 0 && errno == EINTR) {
@@ -111,7 +125,7 @@ int WriteAll(int fd, const void* data, size_t size, size_t* written) {
 }
 
 int SyncFile(int fd) {
-  while (::fsync(fd) != 0)
+  while (FileSystemCalls().Sync(fd) != 0)
     if (errno != EINTR) return errno;
   return 0;
 }
@@ -136,6 +150,7 @@ std::string TFileReplacement::TemporaryPath(const std::string& path) {
 int TFileReplacement::Open() {
   Discard();
   if (path_.empty()) return ENOENT;
+  if (HoldsNul(path_)) return EINVAL;
   target_ = ResolveLink(path_);
   temporary_ = TemporaryPath(target_);
   // Opening the earlier file for writing (never emptying it) asks the system the
@@ -150,14 +165,27 @@ int TFileReplacement::Open() {
       earlier_.Close();
       return error;
     }
-    earlierMode_ = st.st_mode & 07777;
+    earlierMode_ = st.st_mode;
   } else if (error != ENOENT) {
     return error;
   }
   // A missing folder shows here, as ENOENT again.
   error = CreateTemporary();
+  if ((error == EACCES || error == EPERM) && earlier_.IsOpen() && S_ISREG(earlierMode_)) return OpenInPlace();
   if (error != 0) earlier_.Close();
   return error;
+}
+
+int TFileReplacement::OpenInPlace() {
+  while (::ftruncate(earlier_.Fd(), 0) != 0) {
+    if (errno == EINTR) continue;
+    int error = errno;
+    earlier_.Close();
+    return error;
+  }
+  file_ = std::move(earlier_);
+  inPlace_ = true;
+  return 0;
 }
 
 int TFileReplacement::CreateTemporary() {
@@ -199,28 +227,35 @@ int TFileReplacement::RemoveLeftover() {
 }
 
 int TFileReplacement::Write(const void* data, size_t size) {
-  if (!created_) return EBADF;
+  if (!created_ && !inPlace_) return EBADF;
   return WriteAll(file_.Fd(), data, size);
 }
 
 int TFileReplacement::Commit() {
+  if (inPlace_) {
+    inPlace_ = false;
+    file_.Close();
+    return 0;
+  }
   if (!created_) return EBADF;
-  if (earlier_.IsOpen() && ::fchmod(file_.Fd(), earlierMode_) != 0) return errno;
-  if (int error = SyncFile(file_.Fd())) return error;
+  if (earlier_.IsOpen() && ::fchmod(file_.Fd(), earlierMode_ & 07777) != 0) return errno;
+  // A rename may reach the disk before the data it names: over an earlier file,
+  // a crash then would leave neither file whole. The name is looked at now, as
+  // another program may have made it since Open.
+  if (NameTaken(target_))
+    if (int error = SyncFile(file_.Fd())) return error;
   // Renamed while still locked, so that no other writer takes it for a leftover.
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) return errno;
+  if (FileSystemCalls().Rename(temporary_.c_str(), target_.c_str()) != 0) return errno;
   created_ = false;
   file_.Close();
   earlier_.Close();
-  // Makes the rename itself durable; the file is complete either way.
-  TFileHandle folder;
-  if (OpenFile(FolderOf(target_), O_RDONLY | O_DIRECTORY, folder) == 0) (void)SyncFile(folder.Fd());
   return 0;
 }
 
 void TFileReplacement::Discard() noexcept {
   if (created_) ::unlink(temporary_.c_str());
   created_ = false;
+  inPlace_ = false;
   file_.Close();
   earlier_.Close();
 }

@@ -3,10 +3,25 @@
 // Every operation answers the system's error number, 0 on success, so that each
 // caller raises its own message while each failure path exists once.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
+
+// The system calls through which files are opened, written, synced and renamed
+// here, gathered so that a test can make one fail or fall short where the system
+// would not (a refusal that root never meets, a write of nothing). The program
+// never changes them; a test that does puts them back before another thread
+// writes a file.
+struct TFileSystemCalls {
+  int (*Open)(const char* path, int flags, mode_t mode);
+  ssize_t (*Write)(int fd, const void* data, size_t size);
+  int (*Sync)(int fd);
+  int (*Rename)(const char* from, const char* to);
+};
+TFileSystemCalls& FileSystemCalls();
 
 // An open file descriptor, closed when its owner goes.
 class TFileHandle {
@@ -30,6 +45,7 @@ class TFileHandle {
 };
 
 // open(2) with close-on-exec added; a new file gets mode 0666 less the umask.
+// EINVAL for a path holding a NUL (HoldsNul), before the system sees it.
 int OpenFile(const std::string& path, int flags, TFileHandle& file);
 // Creates path as a new, empty file open for writing; EEXIST when anything of
 // that name exists.
@@ -46,10 +62,16 @@ enum class TFileLock { Shared, Exclusive };
 int TryLockFile(int fd, TFileLock kind);
 
 // A file written whole under a temporary name in its own folder and renamed over
-// the earlier file of its name only when complete and synced. Until Commit the
-// earlier file stays as it was, and a replacement that fails or is given up
-// leaves no temporary behind. A temporary that a killed process leaves is hidden,
-// ends in ".tmp", and is removed by the next replacement of the same name.
+// the earlier file of its name only when complete. Until Commit the earlier file
+// stays as it was, and a replacement that fails or is given up leaves no
+// temporary behind. A temporary that a killed process leaves is hidden, ends in
+// ".tmp", and is removed by the next replacement of the same name.
+//
+// One case is written in place instead: a folder that accepts no new file
+// (creating the temporary is refused for lack of permission) holding an earlier
+// regular file that may be written. That file is emptied when the replacement
+// opens and written where it is, so a failure from then on leaves it empty or
+// partly written.
 class TFileReplacement {
  public:
   // path names the file to replace; a link is followed, so it stays a link.
@@ -60,13 +82,15 @@ class TFileReplacement {
 
   // Fails where creating the file would, before anything is written: ENOENT
   // for a missing folder, EISDIR for a folder of that name, EACCES for a file or
-  // folder that may not be written, EWOULDBLOCK while another holder locks the
-  // earlier file or writes the same name. Holds the earlier file locked until
-  // the replacement ends.
+  // folder that may not be written, EINVAL for a path holding a NUL,
+  // EWOULDBLOCK while another holder locks the earlier file or writes the same
+  // name. Holds the earlier file locked until the replacement ends.
   int Open();
   int Write(const void* data, size_t size);
-  // Gives the new file the earlier one's permissions, syncs it, renames it over
-  // the earlier one and syncs the folder.
+  // Gives the new file the earlier one's permissions and renames it over the
+  // earlier one. Only a file that replaces another is synced before the rename:
+  // that keeps the earlier file from being lost to a crash, while a new name
+  // loses nothing that was there before.
   int Commit();
   // Removes the temporary of an uncommitted replacement.
   void Discard() noexcept;
@@ -83,14 +107,16 @@ class TFileReplacement {
  private:
   int CreateTemporary();
   int RemoveLeftover();
+  int OpenInPlace();
 
   std::string path_;
   std::string target_;
   std::string temporary_;
   TFileHandle earlier_;  // the file being replaced, locked; empty when there is none
-  TFileHandle file_;     // the temporary, locked
-  unsigned earlierMode_ = 0;
+  TFileHandle file_;     // the temporary, or the earlier file written in place; locked
+  mode_t earlierMode_ = 0;
   bool created_ = false;  // the temporary exists on disk and is ours
+  bool inPlace_ = false;  // file_ is the earlier file, emptied
 };
 
 // Replaces the file's whole content at once (TFileReplacement).

@@ -49,9 +49,11 @@ struct ParsedLine {
 };
 
 // One line without its line break. Blank lines and ";" comments are Other; a
-// line without "=" is a key with an empty value.
+// line without "=" is a key with an empty value. A line ends at its first NUL, as
+// it does for a reader of C strings: what follows is part of no name or value,
+// so a value can never hand on a name that the system would cut short.
 ParsedLine ParseLine(std::string_view line) {
-  std::string_view text = TrimBlanks(line);
+  std::string_view text = TrimBlanks(line.substr(0, line.find('\0')));
   if (text.empty() || text.front() == ';') return {};
   if (text.front() == '[') {
     size_t close = text.rfind(']');
@@ -138,21 +140,18 @@ std::string StoredValue(std::string_view value) {
 
 // The file's text; nullopt when it exists but cannot be read.
 std::optional<std::string> ReadText(const std::string& fileName) {
-  int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
+  TFileHandle file;
+  if (int error = OpenFile(fileName, O_RDONLY, file))
+    return error == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
   std::string text;
   char buffer[8192];
   for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ssize_t n = ::read(file.Fd(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
+    if (n < 0) return std::nullopt;
     if (n == 0) break;
     text.append(buffer, static_cast<size_t>(n));
   }
-  ::close(fd);
   return text;
 }
 

@@ -34,7 +34,8 @@ class TIniFile : public TCustomIniFile {
   const std::string& FileName() const { return fileName_; }
 
   // Section and key names match without regard to ASCII case; a file that is
-  // missing or cannot be read reads as empty.
+  // missing or cannot be read reads as empty. A line ends at its first NUL, so a
+  // name or value never holds one.
   // The value, blanks around it removed and one pair of enclosing quotes (' or ")
   // dropped, cut to 2047 bytes; def only when the key is missing, so a key with
   // an empty value reads as "".
@@ -43,8 +44,9 @@ class TIniFile : public TCustomIniFile {
 
   // Updates the key's line in place, or adds the key at the end of its section,
   // or the section at the end of the file; every other line stays as it was.
-  // The new file is written beside the old one, flushed to disk and renamed over
-  // it, so a failure leaves the previous file whole. A value with leading or
+  // The new file is written beside the old one and renamed over it
+  // (TFileReplacement), so a failure leaves the previous file whole; only in a
+  // folder that takes no new file is it written in place. A value with leading or
   // trailing blanks, or already enclosed in quotes, is written in double quotes
   // so that it reads back unchanged. A value holding a line break or a NUL
   // cannot be held by a line of the file and is refused, as is a name that would

@@ -36,14 +36,16 @@ class TJPEGImage : public TBitmap {
 
   // Tries the name and holds it exclusively before encoding, encodes the whole
   // picture in memory and writes it to a temporary file beside the final one,
-  // which replaces an earlier file of that name only when complete and synced
+  // which replaces an earlier file of that name only when complete
   // (TFileReplacement). A picture without pixels gives an empty file. A name
   // that cannot be created (missing folder, a folder of that name, a file locked
-  // by another holder) raises EFCreateError "Cannot create file "%s". %s" with
-  // the full path and the system's reason before anything is encoded. An
-  // encoder error (EJPEG "JPEG error #%d" with libjpeg's message number), a lack
-  // of memory (EOutOfMemory) or a failed write (EWriteError) leaves the earlier
-  // file as it was, and no temporary.
+  // by another holder, a path holding a NUL) raises EFCreateError "Cannot create
+  // file "%s". %s" with the full path and the system's reason before anything is
+  // encoded. An encoder error (EJPEG "JPEG error #%d" with libjpeg's message
+  // number), a lack of memory (EOutOfMemory) or a failed write (EWriteError)
+  // leaves the earlier file as it was, and no temporary; except where a folder
+  // takes no new file and the earlier file is written in place, which such a
+  // failure leaves empty or partly written.
   void SaveToFile(const std::string& fileName) const;
 
   // Encodes a width x height picture at the current quality while its rows are

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/exceptions.h"
+#include "platform/file_paths.h"
 #include "platform/file_writing.h"
 #include "platform/ini_file.h"
 #include "platform/special_folders.h"
@@ -17,7 +18,7 @@ constexpr const char* ValuesSection = "Values";
 
 bool IsRegularFile(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return !HoldsNul(path) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace

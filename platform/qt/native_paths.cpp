@@ -8,17 +8,20 @@
 
 #include <sys/stat.h>
 
+#include "platform/file_paths.h"
+
 namespace {
 
 bool Exists(const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
+  return !HoldsNul(path) && ::lstat(path.c_str(), &st) == 0;
 }
 
 std::string Encoded(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
 // The one entry of the folder whose shown name is `name`; empty when none or several.
 std::string EntryShownAs(const std::string& folder, const QString& name) {
+  if (HoldsNul(folder)) return {};
   std::error_code ec;
   std::string found;
   std::filesystem::directory_iterator it(folder.empty() ? std::string(".") : folder, ec), end;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <sys/stat.h>
 
+#include "platform/file_paths.h"
 #include "platform/qt/native_paths.h"
 
 TOpenDialog::TOpenDialog(QWidget* parent, const QString& caption) : QFileDialog(parent, caption) {}
@@ -23,7 +24,7 @@ void TOpenDialog::accept() {
   for (size_t i = 0; i < files.size(); ++i) {
     spelt = spelt && QFile::encodeName(shown[static_cast<qsizetype>(i)]).toStdString() == files[i];
     struct stat st {};
-    found = found && ::stat(files[i].c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    found = found && !HoldsNul(files[i]) && ::stat(files[i].c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
   }
   // Qt's own rules (folders opened, missing names reported) wherever Qt can see
   // the files; names it cannot spell are taken when they name existing files.

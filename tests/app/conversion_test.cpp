@@ -193,6 +193,24 @@ TEST_F(ConversionTest, ASubFolderIsCreatedOneLevelOnly) {
   EXPECT_FALSE(fs::exists(home.Root() / "missing"));
 }
 
+// A store folder holding a NUL fails its first row with the system's reason; cut at
+// the NUL it would name a file or folder that could be made.
+TEST_F(ConversionTest, AStoreFolderHoldingANulCreatesNothing) {
+  std::string source = Source("rgb8_rle_33x17_im");
+  options.StoreFolder = (store / "nulst").string() + std::string("\0ore", 4);
+  for (int32_t mode : {NamingTranslatePath, NamingSubFolderByPath}) {
+    options.Naming.NamingMode = mode;
+    std::string path = OutputFilePath(options.StoreFolder, BuildOutputName(source, 0, 1, options.Naming), mode);
+    try {
+      ConvertRow(source, 0, 1, options);
+      ADD_FAILURE() << "the row was written";
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(e.Message(), "Cannot create file \"" + path + "\". Invalid argument");
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(store));
+}
+
 // Keeps the calling thread on one of its processors while it lives.
 class OneProcessor {
  public:

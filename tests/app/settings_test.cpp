@@ -182,12 +182,13 @@ TEST_F(SettingsFileTest, ValuesComeBackAsSaved) {
   EXPECT_EQ(Loaded(), s);
 }
 
-TEST_F(SettingsFileTest, ATextWithALineBreakKeepsItsKeyAndEveryOtherValueIsWritten) {
+TEST_F(SettingsFileTest, ATextALineCannotHoldKeepsItsKeyAndEveryOtherValueIsWritten) {
   Put("[InitDir]\nStore=/kept\n");
   TSettings s;
   s.StoreDir = "/tmp/two\nlines";
   s.AddDir = "/tmp/carriage\rreturn";
   s.OpenDir = "/open";
+  s.Suffix = std::string("nul\0held", 8);
   s.Prefix = "Shot";
   s.Quality = 70;
   TIniFile ini(File().string());
@@ -195,12 +196,26 @@ TEST_F(SettingsFileTest, ATextWithALineBreakKeepsItsKeyAndEveryOtherValueIsWritt
   EXPECT_EQ(ReadFile(File()),
             "[InitDir]\nStore=/kept\nOpen=/open\n"
             "[RezOpt]\nPerc=75\nPxwd=1024\nPxht=768\nMode=0\n"
-            "[NamingOpt]\nMode=0\nAutpref=Shot\nAutsuff=\nCaseOpt=0\nSpaceOpt=0\n"
+            "[NamingOpt]\nMode=0\nAutpref=Shot\nCaseOpt=0\nSpaceOpt=0\n"
             "[Savejpg]\nQlt=70\n");
   TSettings loaded = Loaded();
   EXPECT_EQ(loaded.StoreDir, "/kept");
   EXPECT_EQ(loaded.AddDir, "");
   EXPECT_EQ(loaded.OpenDir, "/open");
+}
+
+// Every value, of every form, ends at its first NUL: the store folder shown is
+// the one the job writes into.
+TEST_F(SettingsFileTest, AValueReadEndsAtItsFirstNul) {
+  using namespace std::string_literals;
+  Put("[InitDir]\nStore=/x/nulst\0ore\n[RezOpt]\nMode=2\0x\nPxwd=800\0\n"
+      "[NamingOpt]\nCaseOpt=1\0 2\n[Savejpg]\nQlt=7\0 5\n"s);
+  TSettings s = Loaded();
+  EXPECT_EQ(s.StoreDir, "/x/nulst");
+  EXPECT_EQ(s.ResizeMode, 2);
+  EXPECT_EQ(s.MaxWidth, "800");
+  EXPECT_EQ(s.CaseOption, 1);
+  EXPECT_EQ(s.Quality, 60);  // 7, held within the range
 }
 
 // Records every call in order, answering from a map.

@@ -5,17 +5,22 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/file_paths.h"
 #include "support/file_size_limit.h"
 #include "support/folder_entries.h"
 #include "support/temp_home.h"
@@ -165,6 +170,234 @@ TEST_F(FileReplacementTest, LongNamesGetTemporariesWithinTheNameLimit) {
   EXPECT_EQ(ReplaceFileContent(Path(a), "long"), 0);
   EXPECT_EQ(Content(a), "long");
   EXPECT_EQ(FolderEntries(folder_), Names{a});
+}
+
+TEST_F(FileReplacementTest, TwoReplacementsOfOneNewNameAreNeverOpenAtOnce) {
+  TFileReplacement first(Path());
+  ASSERT_EQ(first.Open(), 0);
+  // The first one's temporary is no leftover: it is locked.
+  TFileReplacement second(Path());
+  EXPECT_EQ(second.Open(), EWOULDBLOCK);
+  ASSERT_EQ(first.Write("whole", 5), 0);
+  ASSERT_EQ(first.Commit(), 0);
+  EXPECT_EQ(Content(), "whole");
+  EXPECT_EQ(FolderEntries(folder_), Names{"doc.jpg"});
+}
+
+TEST_F(FileReplacementTest, PathsHoldingANulReachNoSystemCall) {
+  // Cut at the NUL, each of these would name a file or folder that can be made.
+  const std::string nul = Path(std::string("nul\0st", 6));
+  const std::string inside = nul + "/doc.jpg";
+  TFileHandle file;
+  EXPECT_EQ(OpenFile(nul, O_WRONLY | O_CREAT, file), EINVAL);
+  EXPECT_EQ(CreateExclusive(nul, file), EINVAL);
+  for (const std::string& path : {nul, inside}) {
+    TFileReplacement replacement(path);
+    EXPECT_EQ(replacement.Open(), EINVAL);
+    EXPECT_NE(replacement.Commit(), 0);
+  }
+  EXPECT_EQ(ReplaceFileContent(nul, "x"), EINVAL);
+  EXPECT_FALSE(CreateDir(nul));
+  EXPECT_TRUE(fs::is_empty(folder_));
+  fs::create_directory(Path("nul"));
+  EXPECT_FALSE(DirectoryExists(nul));
+  // Nor is a link that the name cut short would be followed.
+  Put("earlier", "real");
+  fs::create_symlink(Path("real"), Path("link"));
+  EXPECT_EQ(ReplaceFileContent(Path("link") + std::string("\0st", 3), "x"), EINVAL);
+  EXPECT_EQ(Content("real"), "earlier");
+}
+
+// Every byte that went out is counted once: a signal that cuts a write short
+// must not have the start of it sent again.
+TEST(WriteAll, AWriteInterruptedBySignalsSendsEveryByteOnceInOrder) {
+  struct sigaction interrupt {
+  }, saved{};
+  interrupt.sa_handler = [](int) {};
+  sigemptyset(&interrupt.sa_mask);
+  interrupt.sa_flags = 0;  // no SA_RESTART: a blocked write returns what it had written
+  ASSERT_EQ(::sigaction(SIGUSR1, &interrupt, &saved), 0);
+  int pipe[2];
+  ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+
+  std::string sent(4 << 20, '\0');
+  for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  std::string received;
+  std::thread reader([&] {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(pipe[0], buffer, sizeof buffer)) != 0)
+      if (n > 0) received.append(buffer, static_cast<size_t>(n));
+  });
+  std::atomic<bool> writing{true};
+  const pthread_t writer = ::pthread_self();
+  std::thread signals([&] {
+    while (writing) {
+      ::pthread_kill(writer, SIGUSR1);
+      std::this_thread::yield();
+    }
+  });
+  size_t written = 0;
+  const int error = WriteAll(pipe[1], sent.data(), sent.size(), &written);
+  writing = false;
+  signals.join();
+  ::close(pipe[1]);
+  reader.join();
+  ::close(pipe[0]);
+  ::sigaction(SIGUSR1, &saved, nullptr);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(written, sent.size());
+  EXPECT_EQ(received.size(), sent.size());
+  EXPECT_TRUE(received == sent) << "the bytes arrived altered";
+}
+
+// Puts the system's calls back when the test ends.
+class ScopedFileSystemCalls {
+ public:
+  ScopedFileSystemCalls() : saved_(FileSystemCalls()) {}
+  ~ScopedFileSystemCalls() { FileSystemCalls() = saved_; }
+
+ private:
+  TFileSystemCalls saved_;
+};
+
+// What the calls did, for the fakes below (function pointers hold no state).
+struct CallLog {
+  static inline std::vector<std::string> Calls;
+  static inline int TemporaryError = 0;  // creating a temporary fails with it when set
+  static inline int Writes = 0;
+
+  static int Open(const char* path, int flags, mode_t mode) {
+    if (TemporaryError != 0 && (flags & O_EXCL)) {
+      errno = TemporaryError;
+      return -1;
+    }
+    return ::open(path, flags, mode);
+  }
+  static int Sync(int fd) {
+    Calls.push_back("sync");
+    return ::fsync(fd);
+  }
+  static int Rename(const char* from, const char* to) {
+    Calls.push_back("rename");
+    return ::rename(from, to);
+  }
+  // Writes half of the first request, then nothing (a device that takes no more);
+  // gives up with EIO rather than loop for ever.
+  static ssize_t WriteHalfThenNothing(int fd, const void* data, size_t size) {
+    if (++Writes > 100) {
+      errno = EIO;
+      return -1;
+    }
+    return Writes == 1 ? ::write(fd, data, size / 2) : 0;
+  }
+};
+
+class FileSystemCallsTest : public FileReplacementTest {
+ protected:
+  void SetUp() override {
+    FileReplacementTest::SetUp();
+    CallLog::Calls.clear();
+    CallLog::TemporaryError = 0;
+    CallLog::Writes = 0;
+    FileSystemCalls().Open = CallLog::Open;
+    FileSystemCalls().Sync = CallLog::Sync;
+    FileSystemCalls().Rename = CallLog::Rename;
+  }
+
+  ScopedFileSystemCalls restore_;
+};
+
+TEST_F(FileSystemCallsTest, OnlyAFileThatReplacesAnotherIsSyncedAndBeforeItsRename) {
+  EXPECT_EQ(ReplaceFileContent(Path(), "new"), 0);
+  EXPECT_EQ(CallLog::Calls, Names{"rename"});  // nothing synced for a new name, nor its folder
+  CallLog::Calls.clear();
+  EXPECT_EQ(ReplaceFileContent(Path(), "replaced"), 0);
+  EXPECT_EQ(CallLog::Calls, (Names{"sync", "rename"}));
+  EXPECT_EQ(Content(), "replaced");
+}
+
+TEST_F(FileSystemCallsTest, AWriteOfNothingIsAFailureNotTheEnd) {
+  FileSystemCalls().Write = CallLog::WriteHalfThenNothing;
+  TFileHandle raw;
+  ASSERT_EQ(OpenFile(Path("raw.bin"), O_WRONLY | O_CREAT, raw), 0);
+  size_t written = 0;
+  EXPECT_EQ(WriteAll(raw.Fd(), "0123456789", 10, &written), ENOSPC);
+  EXPECT_EQ(written, 5u);
+  Put("earlier");
+  EXPECT_EQ(ReplaceFileContent(Path(), "0123456789"), ENOSPC);
+  EXPECT_EQ(Content(), "earlier");
+}
+
+struct RefusedTemporaryCase {
+  const char* name;
+  int error;          // what creating the temporary fails with
+  bool earlierFile;   // doc.jpg exists, writable
+  int expected;       // what the replacement answers
+  const char* after;  // doc.jpg's content afterwards; null when there is none
+};
+
+std::ostream& operator<<(std::ostream& os, const RefusedTemporaryCase& c) { return os << c.name; }
+
+class RefusedTemporaryTest : public FileSystemCallsTest, public ::testing::WithParamInterface<RefusedTemporaryCase> {};
+
+// A folder that takes no new file still has its writable files replaced: in
+// place, where nothing else can be done.
+TEST_P(RefusedTemporaryTest, WritesTheEarlierFileInPlaceOnlyForLackOfPermission) {
+  const RefusedTemporaryCase& c = GetParam();
+  if (c.earlierFile) {
+    Put("the earlier, longer content");
+    fs::permissions(Path(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  }
+  CallLog::TemporaryError = c.error;
+  EXPECT_EQ(ReplaceFileContent(Path(), "new"), c.expected);
+  if (c.after) {
+    EXPECT_EQ(Content(), c.after);
+    EXPECT_EQ(fs::status(Path()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(FolderEntries(folder_), Names{"doc.jpg"});
+  } else {
+    EXPECT_TRUE(fs::is_empty(folder_));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, RefusedTemporaryTest,
+    ::testing::Values(RefusedTemporaryCase{"NoPermission", EACCES, true, 0, "new"},
+                      RefusedTemporaryCase{"NotPermitted", EPERM, true, 0, "new"},
+                      RefusedTemporaryCase{"NoPermissionAndNoEarlierFile", EACCES, false, EACCES, nullptr},
+                      RefusedTemporaryCase{"FullDisk", ENOSPC, true, ENOSPC, "the earlier, longer content"},
+                      RefusedTemporaryCase{"ReadOnlySystem", EROFS, true, EROFS, "the earlier, longer content"}),
+    [](const ::testing::TestParamInfo<RefusedTemporaryCase>& info) { return info.param.name; });
+
+TEST_F(FileSystemCallsTest, AFileWrittenInPlaceIsEmptiedAtOnceAndHeldLocked) {
+  Put("earlier");
+  CallLog::TemporaryError = EACCES;
+  TFileReplacement file(Path());
+  ASSERT_EQ(file.Open(), 0);
+  EXPECT_EQ(Content(), "");
+  TFileReplacement other(Path());
+  EXPECT_EQ(other.Open(), EWOULDBLOCK);
+  ASSERT_EQ(file.Write("part", 4), 0);
+  file.Discard();  // a failure from here on leaves what was written
+  EXPECT_EQ(Content(), "part");
+  EXPECT_EQ(CallLog::Calls, Names{});
+  EXPECT_EQ(FolderEntries(folder_), Names{"doc.jpg"});
+}
+
+// The same without a seam, where the system itself refuses: only a user other
+// than root meets a folder's permissions.
+TEST_F(FileReplacementTest, AFolderThatTakesNoNewFileHasItsWritableFileReplacedInPlace) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root is never refused a folder's permission";
+  Put("earlier");
+  fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+  const int error = ReplaceFileContent(Path(), "new");
+  const int refused = ReplaceFileContent(Path("new.jpg"), "new");
+  fs::permissions(folder_, fs::perms::owner_all);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(Content(), "new");
+  EXPECT_EQ(refused, EACCES);
+  EXPECT_EQ(FolderEntries(folder_), Names{"doc.jpg"});
 }
 
 }  // namespace

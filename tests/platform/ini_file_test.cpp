@@ -184,6 +184,31 @@ TEST_F(IniFileTest, RefusesWhatALineCannotHoldAndLeavesTheFile) {
   EXPECT_EQ(Content(), "[InitDir]\nStore=/old\n");
 }
 
+// A NUL ends its line's text, as for a reader of C strings, wherever it stands.
+TEST_F(IniFileTest, ALineEndsAtItsFirstNul) {
+  using namespace std::string_literals;
+  Put("[InitDir]\nStore=/x/nulst\0ore\nOpen = /in \0 /out\nQuoted=\"/q\0\"\nAd\0d=/a\n"
+      "[Rez\0Opt]\nMode=2\0\n[RezOpt]\nMode=1\0 2\n"s);
+  TIniFile ini(Path());
+  EXPECT_EQ(ini.ReadString("InitDir", "Store", "d"), "/x/nulst");
+  EXPECT_EQ(ini.ReadString("InitDir", "Open", "d"), "/in");
+  EXPECT_EQ(ini.ReadString("InitDir", "Quoted", "d"), "\"/q");
+  EXPECT_EQ(ini.ReadString("InitDir", "Ad", "d"), "");
+  EXPECT_EQ(ini.ReadString("InitDir", "Add", "d"), "d");
+  EXPECT_EQ(ini.ReadInteger("Rez", "Mode", 0), 2);
+  EXPECT_EQ(ini.ReadInteger("RezOpt", "Mode", 0), 1);
+  // Writing a key replaces its whole line, what followed the NUL too.
+  ini.WriteString("InitDir", "Store", "/out");
+  EXPECT_EQ(Content(),
+            "[InitDir]\nStore=/out\nOpen = /in \0 /out\nQuoted=\"/q\0\"\nAd\0d=/a\n"
+            "[Rez\0Opt]\nMode=2\0\n[RezOpt]\nMode=1\0 2\n"s);
+  // A file name holding a NUL is neither read nor written.
+  const std::string nul = Path() + "\0x"s;
+  EXPECT_EQ(TIniFile(nul).ReadString("InitDir", "Store", "d"), "d");
+  EXPECT_THROW(TIniFile(nul).WriteString("InitDir", "Store", "/out"), EIniFileException);
+  EXPECT_EQ(StrayFiles(), 0);
+}
+
 TEST_F(IniFileTest, AFailedWriteNamesTheFullPath) {
   fs::path cwd = fs::current_path();
   fs::current_path(home_.Root());

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/exceptions.h"
+#include "platform/file_writing.h"
 #include "platform/streams.h"
 #include "support/expected_jpeg.h"
 #include "support/files.h"
@@ -136,6 +137,14 @@ TEST_F(JpegImageTest, ANameThatCannotBeCreatedFailsBeforeEncodingWithPathAndReas
   } catch (const EFCreateError& e) {
     EXPECT_EQ(e.Message(), "Cannot create file \"" + missing + "\". No such file or directory");
   }
+  // Cut at its NUL, the name would be one that can be created.
+  std::string nul = (home_.Root() / "out").string() + std::string("\0st/a.jpg", 9);
+  try {
+    jpeg.SaveToFile(nul);
+    FAIL() << "saved under a name holding a NUL";
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(e.Message(), "Cannot create file \"" + nul + "\". Invalid argument");
+  }
   fs::create_directory(Out());
   try {
     jpeg.SaveToFile(Out());
@@ -206,6 +215,30 @@ TEST_F(JpegImageTest, AWriteCutShortLeavesTheEarlierFileByteForByte) {
   }
   EXPECT_TRUE(ReadFile(Out()) == earlier);
   EXPECT_EQ(FolderEntries(home_.Root()), (std::vector<std::string>{".config", "out.jpg"}));
+}
+
+// A folder that takes no new file: the earlier file is emptied and written where
+// it is, so an encoder error leaves it empty.
+TEST_F(JpegImageTest, AFileWrittenInPlaceIsEmptyWhenEncodingFails) {
+  const TFileSystemCalls saved = FileSystemCalls();
+  FileSystemCalls().Open = [](const char* path, int flags, mode_t mode) {
+    if (flags & O_EXCL) {  // the temporary
+      errno = EACCES;
+      return -1;
+    }
+    return ::open(path, flags, mode);
+  };
+  std::ofstream(Out()) << "an older file";
+  TJPEGImage jpeg;
+  TBitmap picture = test_pictures::NoisyGradients(40, 24);
+  jpeg.Assign(picture);
+  jpeg.SaveToFile(Out());
+  const bool written = ReadBytes(Out()) == CjpegOf(picture, 90, home_.Root());
+  jpeg.Assign(UnencodablePicture());
+  EXPECT_THROW(jpeg.SaveToFile(Out()), EJPEG);
+  FileSystemCalls() = saved;
+  EXPECT_TRUE(written);
+  EXPECT_EQ(fs::file_size(Out()), 0u);
 }
 
 TEST_F(JpegImageTest, ReadsBackWhatItWrote) {
