@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/conversion_sizes.h"
+#include "app/defaults.h"
 #include "app/output_naming.h"
 #include "platform/bitmap.h"
 
@@ -18,7 +19,7 @@ struct TJobOptions {
   std::string StoreFolder;
   TNamingOptions Naming;
   TResizeOptions Resize;
-  int32_t Quality = 90;  // 60 to 100
+  int32_t Quality = DefaultQuality;  // MinQuality to MaxQuality
 };
 
 // Decodes the file through the picture loader (by its extension) into a new

@@ -20,7 +20,6 @@ namespace {
 
 constexpr size_t kHeaderSize = 26;
 constexpr const char* kDocumentKind = "PSD or PDD";
-constexpr const char* kSampleCountMessage = "Sample count per pixel does not correspond to the given color scheme.";
 
 uint16_t Big16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 
@@ -310,7 +309,7 @@ void TPSDGraphic::Load(TStream& stream) {
   // The converters read a plane for each sample of the model, so a document with
   // fewer channels would be read beyond its data.
   const uint32_t planes = greyPath ? 1 : PlanesOf(model);
-  if (p.ChannelCount < planes) TColorManager::RaiseColorError(kSampleCountMessage);
+  if (p.ChannelCount < planes) TColorManager::RaiseColorError(InvalidSampleCountMessage);
   // Rows are defined for 1, 8 and 16 bits of grey, 1 and 8 bits of palette index,
   // and 8 and 16 bits of colour; any other depth would give a blank picture.
   const uint8_t bits = p.SampleBits;

@@ -35,6 +35,11 @@ class QAction;
 struct TSettings;
 class QMimeData;
 
+// The names of the file list's columns, by which the handlers reach its cells.
+inline const QString NumColumnName = "clmnNum";
+inline const QString PathColumnName = "clmnPath";
+inline const QString CheckColumnName = "clmnCk";
+
 class TFrUtama : public QWidget {
   Q_OBJECT
 

@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QTabWidget>
 
+#include "app/defaults.h"
 #include "app/ui/button_pictures.h"
 #include "app/ui/main_window.h"
 #include "platform/qt/align_layout.h"
@@ -181,7 +182,7 @@ void TFrUtama::BuildListPage() {
   auto* fill = new QVBoxLayout(pncontainer);
   fill->setContentsMargins(1, 1, 1, 1);
   filis = new TDataGrid("filis", pncontainer);
-  filis->SetColumnNames("clmnNum", "clmnPath", "clmnCk");
+  filis->SetColumnNames(NumColumnName, PathColumnName, CheckColumnName);
   filis->setColumnWidth(TGridModel::NumColumn, 35);
   filis->setColumnWidth(TGridModel::TextColumn, 317);
   filis->setColumnWidth(TGridModel::CheckColumn, 30);
@@ -259,12 +260,12 @@ QWidget* TFrUtama::BuildResizeGroup() {
   rbrzno->setChecked(true);
   rbrzperc = new QRadioButton("Resize by percentage of original:", gbmainimages);
   rbrzperc->setObjectName("rbrzperc");
-  edperc = new TSpinEdit("edperc", 10, 999, 75, 5, true, gbmainimages);
+  edperc = new TSpinEdit("edperc", 10, 999, DefaultPercentage, 5, true, gbmainimages);
   edperc->setFixedWidth(70);
   rbrzpx = new QRadioButton("Resize in pixels (aspect ratio preserved):", gbmainimages);
   rbrzpx->setObjectName("rbrzpx");
-  edmaimwd = new TSpinEdit("edmaimwd", 10, 9999, 1024, 5, false, gbmainimages);
-  edmaimht = new TSpinEdit("edmaimht", 10, 9999, 768, 5, false, gbmainimages);
+  edmaimwd = new TSpinEdit("edmaimwd", 10, 9999, DefaultMaxWidth, 5, false, gbmainimages);
+  edmaimht = new TSpinEdit("edmaimht", 10, 9999, DefaultMaxHeight, 5, false, gbmainimages);
   for (TSpinEdit* e : {edmaimwd, edmaimht}) {
     e->setFixedWidth(60);
     e->LimitToDigits(4);
@@ -316,7 +317,7 @@ QWidget* TFrUtama::BuildNamingGroup() {
   rbgroup->setObjectName("rbgroup");
   rbnameauto = new QRadioButton("Autonumber with:", gbnaming);
   rbnameauto->setObjectName("rbnameauto");
-  edautopre = new QLineEdit("Image", gbnaming);
+  edautopre = new QLineEdit(DefaultPrefix, gbnaming);
   edautopre->setObjectName("edautopre");
   LimitTyping(edautopre, 112);
   edautosuf = new QLineEdit(gbnaming);
@@ -359,10 +360,10 @@ QWidget* TFrUtama::BuildConvertGroup() {
   lbqjpg->setFont(bold);
   tbrjpgq = new QSlider(Qt::Horizontal, gbconv);
   tbrjpgq->setObjectName("tbrjpgq");
-  tbrjpgq->setRange(60, 100);
+  tbrjpgq->setRange(MinQuality, MaxQuality);
   tbrjpgq->setPageStep(5);
   tbrjpgq->setSingleStep(1);
-  tbrjpgq->setValue(90);
+  tbrjpgq->setValue(DefaultQuality);
   tbrjpgq->setTickPosition(QSlider::TicksBelow);
   tbrjpgq->setTickInterval(5);
   tbrjpgq->setMinimumWidth(180);
