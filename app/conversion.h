@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/conversion_sizes.h"
+#include "app/defaults.h"
 #include "app/output_naming.h"
 #include "platform/bitmap.h"
 
@@ -19,7 +20,7 @@ struct TJobOptions {
   std::string StoreFolder;
   TNamingOptions Naming;
   TResizeOptions Resize;
-  int32_t Quality = 90;  // 60 to 100
+  int32_t Quality = DefaultQuality;  // MinQuality to MaxQuality
 };
 
 // Every step raises the platform's errors: a lack of memory as EOutOfMemory "Out

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "app/defaults.h"
 #include "platform/numeric.h"
 
 // ResizeMode values of the options page.
@@ -12,9 +13,9 @@ enum TResizeMode : int32_t { rmNone = 0, rmPercentage = 1, rmPixels = 2 };
 // The resize options as the job reads them for a row.
 struct TResizeOptions {
   int32_t Mode = rmNone;
-  int32_t Percentage = 75;  // edperc, used by rmPercentage
-  int32_t MaxWidth = 1024;  // edmaimwd, used by rmPixels
-  int32_t MaxHeight = 768;  // edmaimht, used by rmPixels
+  int32_t Percentage = DefaultPercentage;  // edperc, used by rmPercentage
+  int32_t MaxWidth = DefaultMaxWidth;      // edmaimwd, used by rmPixels
+  int32_t MaxHeight = DefaultMaxHeight;    // edmaimht, used by rmPixels
 };
 
 struct TSize {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/defaults.h"
 #include "platform/file_paths.h"
 
 // Naming modes, as the radios of the options page set them.
@@ -20,10 +21,10 @@ struct TOutputName {
 
 struct TNamingOptions {
   int32_t NamingMode = NamingTranslatePath;
-  std::string Prefix = "Image";  // autonumber only
-  std::string Suffix;            // autonumber only
-  int32_t CaseOption = 0;        // 0 no change, 1 lower, 2 upper; anything else acts as 0
-  int32_t SpacesOption = 0;      // 0 no change, 1 blanks to "-", 2 blanks to "_"; anything else acts as 0
+  std::string Prefix = DefaultPrefix;  // autonumber only
+  std::string Suffix;                  // autonumber only
+  int32_t CaseOption = 0;              // 0 no change, 1 lower, 2 upper; anything else acts as 0
+  int32_t SpacesOption = 0;            // 0 no change, 1 blanks to "-", 2 blanks to "_"; anything else acts as 0
 };
 
 // rowIndex counts from 0; rowCount (at least 1) sets the digits of the autonumber.

@@ -19,12 +19,12 @@ void LoadResizeMode(const TCustomIniFile& ini, TSettings& s) {
   // Three separate tests, each reading the value again, as the form does.
   if (ini.ReadInteger("RezOpt", "Mode", rmNone) == rmNone) s.ResizeMode = rmNone;
   if (ini.ReadInteger("RezOpt", "Mode", rmNone) == rmPercentage) {
-    s.Percent = ini.ReadString("RezOpt", "Perc", "75");
+    s.Percent = ini.ReadString("RezOpt", "Perc", std::to_string(DefaultPercentage));
     s.ResizeMode = rmPercentage;
   }
   if (ini.ReadInteger("RezOpt", "Mode", rmNone) == rmPixels) {
-    s.MaxWidth = ini.ReadString("RezOpt", "Pxwd", "1024");
-    s.MaxHeight = ini.ReadString("RezOpt", "Pxht", "768");
+    s.MaxWidth = ini.ReadString("RezOpt", "Pxwd", std::to_string(DefaultMaxWidth));
+    s.MaxHeight = ini.ReadString("RezOpt", "Pxht", std::to_string(DefaultMaxHeight));
     s.ResizeMode = rmPixels;
   }
 }
@@ -37,7 +37,7 @@ void LoadNamingMode(const TCustomIniFile& ini, TSettings& s) {
   if (ini.ReadInteger("NamingOpt", "Mode", NamingTranslatePath) == NamingTranslatePath)
     s.NamingMode = NamingTranslatePath;
   if (ini.ReadInteger("NamingOpt", "Mode", NamingTranslatePath) == NamingAutonumber) {
-    s.Prefix = ini.ReadString("NamingOpt", "Autpref", "Image");
+    s.Prefix = ini.ReadString("NamingOpt", "Autpref", DefaultPrefix);
     s.Suffix = ini.ReadString("NamingOpt", "Autsuff", "");
     s.NamingMode = NamingAutonumber;
   }
@@ -63,7 +63,7 @@ void LoadSettings(const TCustomIniFile& ini, TSettings& s) {
   LoadNamingMode(ini, s);
   s.CaseOption = ListIndex(ini.ReadInteger("NamingOpt", "CaseOpt", 0));
   s.SpacesOption = ListIndex(ini.ReadInteger("NamingOpt", "SpaceOpt", 0));
-  s.Quality = std::clamp(ini.ReadInteger("Savejpg", "Qlt", 90), MinQuality, MaxQuality);
+  s.Quality = std::clamp(ini.ReadInteger("Savejpg", "Qlt", DefaultQuality), MinQuality, MaxQuality);
 }
 
 void SaveSettings(TCustomIniFile& ini, const TSettings& s) {

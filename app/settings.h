@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/conversion_sizes.h"
+#include "app/defaults.h"
 #include "app/output_naming.h"
 
 class TCustomIniFile;
@@ -28,24 +29,21 @@ struct TSettings {
   std::string AddDir;
   std::string StoreDir;
 
-  int32_t ResizeMode = rmNone;    // a TResizeMode
-  std::string Percent = "75";     // text of the percentage edit
-  std::string MaxWidth = "1024";  // texts of the pixel edits
-  std::string MaxHeight = "768";
+  int32_t ResizeMode = rmNone;                              // a TResizeMode
+  std::string Percent = std::to_string(DefaultPercentage);  // text of the percentage edit
+  std::string MaxWidth = std::to_string(DefaultMaxWidth);   // texts of the pixel edits
+  std::string MaxHeight = std::to_string(DefaultMaxHeight);
 
   int32_t NamingMode = NamingTranslatePath;  // one of the naming modes
-  std::string Prefix = "Image";
+  std::string Prefix = DefaultPrefix;
   std::string Suffix;
   int32_t CaseOption = 0;    // list index: 0 no change, 1 lower, 2 upper; -1 no selection
   int32_t SpacesOption = 0;  // list index: 0 no change, 1 "-", 2 "_"; -1 no selection
 
-  int32_t Quality = 90;  // 60 to 100
+  int32_t Quality = DefaultQuality;  // MinQuality to MaxQuality
 
   friend bool operator==(const TSettings&, const TSettings&) = default;
 };
-
-inline constexpr int32_t MinQuality = 60;
-inline constexpr int32_t MaxQuality = 100;
 
 // Reads the file into settings, which start as the form holds them; a missing
 // file, section or key leaves the values it would have set as they are. An

@@ -4,19 +4,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/file_paths.h"
 #include "platform/format.h"
 #include "platform/numeric.h"
 #include "platform/picture.h"
 
 namespace {
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-constexpr const char* kDelimiters = "\\:";
-#else
-constexpr char kSeparator = '/';
-constexpr const char* kDelimiters = "/";
-#endif
-
 bool LessIgnoringCase(const std::string& a, const std::string& b) {
   const std::string la = LowerCase(a), lb = LowerCase(b);
   return la != lb ? la < lb : a < b;
@@ -24,11 +17,9 @@ bool LessIgnoringCase(const std::string& a, const std::string& b) {
 }  // namespace
 
 bool HasPsdExtension(const std::string& name) {
-  const size_t dot = name.find_last_of('.');
-  if (dot == std::string::npos) return false;
-  const size_t delimiter = name.find_last_of(kDelimiters);
-  if (delimiter != std::string::npos && delimiter > dot) return false;
-  return LowerCase(name.substr(dot)) == ".psd";
+  const std::string fileName = ExtractFileName(name);
+  const size_t dot = fileName.find_last_of('.');
+  return dot != std::string::npos && LowerCase(fileName.substr(dot)) == ".psd";
 }
 
 std::vector<std::string> ScanFolderForPsd(const std::string& folder,
@@ -36,7 +27,7 @@ std::vector<std::string> ScanFolderForPsd(const std::string& folder,
   std::vector<std::string> found;
   if (folder.empty()) return found;
   std::string prefix = folder;
-  if (prefix.back() != kSeparator) prefix += kSeparator;
+  if (prefix.back() != PathDelim) prefix += PathDelim;
 
   std::vector<std::string> names;
   std::error_code ec;
@@ -62,13 +53,11 @@ int ListProgressPercent(int done, int total) {
 }
 
 std::string FileFolder(const std::string& path) {
-  const size_t last = path.find_last_of(kDelimiters);
-  if (last == std::string::npos) return {};
-  size_t length = last + 1;
+  std::string folder = ExtractFilePath(path);
+  const size_t length = folder.size();
   // Drop the trailing separator unless it follows a drive or is the root itself.
-  if (last > 0 && path[last] == kSeparator && std::string(kDelimiters).find(path[last - 1]) == std::string::npos)
-    --length;
-  return path.substr(0, length);
+  if (length > 1 && folder[length - 1] == PathDelim && !IsPathDelimiter(folder[length - 2])) folder.pop_back();
+  return folder;
 }
 
 std::string CountText(int rows) { return Format(" Added %d items ", {rows}); }

@@ -31,8 +31,6 @@ class TIniFile : public TCustomIniFile {
  public:
   explicit TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
 
-  const std::string& FileName() const { return fileName_; }
-
   // Section and key names match without regard to ASCII case; a file that is
   // missing or cannot be read reads as empty. A line ends at its first NUL, so a
   // name or value never holds one.

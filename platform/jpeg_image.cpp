@@ -10,6 +10,12 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+// The encoder hands libjpeg the bitmap's blue, green, red rows as they are, which
+// needs the extended input colour spaces.
+#ifndef JCS_EXTENSIONS
+#error "the JPEG writer needs a libjpeg with JCS_EXTENSIONS (JCS_EXT_BGR input)"
+#endif
+
 #include "platform/exceptions.h"
 #include "platform/file_writing.h"
 #include "platform/image_decode.h"
@@ -91,19 +97,14 @@ size_t EncodeRows(Encoder* e, RowAt rowAt, void* context, uint32_t width, uint32
   e->cinfo.image_width = width;
   e->cinfo.image_height = height;
   e->cinfo.input_components = 3;
-#ifdef JCS_EXTENSIONS
   // The library reads blue, green, red itself; its colour conversion is the
   // one of RGB input, so the stream is the same.
   e->cinfo.in_color_space = JCS_EXT_BGR;
-#else
-  e->cinfo.in_color_space = JCS_RGB;
-#endif
   jpeg_set_defaults(&e->cinfo);
   jpeg_set_quality(&e->cinfo, quality, TRUE);
   e->cinfo.dct_method = JDCT_FLOAT;
   jpeg_start_compress(&e->cinfo, TRUE);
 
-#ifdef JCS_EXTENSIONS
   for (uint32_t y = 0; y < height; ++y) {
     const uint8_t* src = rowAt(context, y);
     if (!src) {
@@ -115,24 +116,6 @@ size_t EncodeRows(Encoder* e, RowAt rowAt, void* context, uint32_t width, uint32
     JSAMPROW row = const_cast<JSAMPLE*>(src);
     jpeg_write_scanlines(&e->cinfo, &row, 1);
   }
-#else
-  JSAMPARRAY row = (*e->cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&e->cinfo), JPOOL_IMAGE, width * 3, 1);
-  for (uint32_t y = 0; y < height; ++y) {
-    const uint8_t* src = rowAt(context, y);
-    if (!src) {
-      e->abandoned = true;
-      jpeg_destroy_compress(&e->cinfo);
-      return 0;
-    }
-    JSAMPLE* dst = row[0];
-    for (uint32_t x = 0; x < width; ++x, src += 3, dst += 3) {
-      dst[0] = src[2];
-      dst[1] = src[1];
-      dst[2] = src[0];
-    }
-    jpeg_write_scanlines(&e->cinfo, row, 1);
-  }
-#endif
   jpeg_finish_compress(&e->cinfo);
   size_t size = e->outCapacity - e->dest.free_in_buffer;
   jpeg_destroy_compress(&e->cinfo);

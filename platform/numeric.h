@@ -17,15 +17,6 @@ using Extended = long double;
 // inexact flag it leaves set is never read.
 inline int64_t Round(Extended value) { return std::llrintl(value); }
 
-// Cut toward zero.
-inline int64_t Trunc(Extended value) { return static_cast<int64_t>(value); }
-
-struct TPoint {
-  int32_t X = 0;
-  int32_t Y = 0;
-  friend bool operator==(const TPoint&, const TPoint&) = default;
-};
-
 struct TRect {
   int32_t Left = 0;
   int32_t Top = 0;

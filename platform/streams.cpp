@@ -35,7 +35,7 @@ std::string ExpandFileName(const std::string& fileName) {
   return ec ? fileName : absolute.lexically_normal().string();
 }
 
-TFileStream::TFileStream(const std::string& fileName, uint32_t mode) : fileName_(fileName) {
+TFileStream::TFileStream(const std::string& fileName, uint32_t mode) {
   int flags = 0;
   bool create = (mode & 0xFF00) == fmCreate;
   if (create) {

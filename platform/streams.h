@@ -56,11 +56,7 @@ class TFileStream : public TStream {
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
   int64_t Size() override;
 
-  const std::string& FileName() const { return fileName_; }
-  int Handle() const { return file_.Fd(); }
-
  private:
-  std::string fileName_;
   TFileHandle file_;
 };
 
@@ -77,10 +73,6 @@ class TMemoryStream : public TStream {
   int64_t Size() override { return static_cast<int64_t>(data_.size()); }
 
   const std::vector<uint8_t>& Data() const { return data_; }
-  void Clear() {
-    data_.clear();
-    position_ = 0;
-  }
 
  private:
   std::vector<uint8_t> data_;

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr const char* kInvalidDepth = "Color depth is invalid. Bits per sample must be 1, 2, 4, 8 or 16.";
-constexpr const char* kInvalidCount = "Sample count per pixel does not correspond to the given color scheme.";
 constexpr const char* kPaletteMismatch = "Conversion between indexed and non-indexed pixel formats is not supported.";
 constexpr const char* kNoConverter = "Color conversion failed. Could not find a proper method.";
 
@@ -68,12 +67,12 @@ void TColorManager::SetTargetSampleBits(uint8_t value) {
 }
 
 void TColorManager::SetSourceSampleCount(uint8_t value) {
-  if (value == 0 || value > 4) RaiseColorError(kInvalidCount);
+  if (value == 0 || value > 4) RaiseColorError(InvalidSampleCountMessage);
   Assign(SourceSampleCount, value, SettingsChanged);
 }
 
 void TColorManager::SetTargetSampleCount(uint8_t value) {
-  if (value == 0 || value > 4) RaiseColorError(kInvalidCount);
+  if (value == 0 || value > 4) RaiseColorError(InvalidSampleCountMessage);
   Assign(TargetSampleCount, value, SettingsChanged);
 }
 

@@ -15,6 +15,11 @@
 
 VANTRELL_EXCEPTION(EColorConversionError, Exception);
 
+// The error of a sample count that the colour model cannot have, raised by the
+// manager and by a reader whose document has too few channels for its model.
+inline constexpr const char* InvalidSampleCountMessage =
+    "Sample count per pixel does not correspond to the given color scheme.";
+
 enum TColorModel : uint8_t {
   cmUnknown,
   cmIndexed,    // one palette index

@@ -20,7 +20,6 @@ namespace {
 
 constexpr size_t kHeaderSize = 26;
 constexpr const char* kDocumentKind = "PSD or PDD";
-constexpr const char* kSampleCountMessage = "Sample count per pixel does not correspond to the given color scheme.";
 
 uint16_t Big16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 
@@ -278,8 +277,43 @@ void TPSDGraphic::Load(TStream& stream) {
   ProgressArea = Rect(0, 0, static_cast<int32_t>(p.Width), 1);
   Progress(TProgressStage::psStarting, 0, false, ProgressArea, "Preparing...");
 
+  const bool greyPath = p.ColorModel == cmGray || p.ColorModel == cmIndexed;
+  SetUpColorManager(greyPath);
+  const uint32_t planes = greyPath ? 1 : PlanesOf(p.ColorModel);
+  CheckPlanesAndDepth(planes);
+
+  const uint64_t width = p.Width;
+  const uint64_t height = p.Height;
+  const uint64_t rowBytes = p.SampleBits == 1 ? (width + 7) / 8 : width * (p.SampleBits / 8);
+  const uint64_t planeBytes = SatMul(rowBytes, height);
+
+  SkipToImageData(stream);
+  const TByteCounts counts = CheckDataSize(stream, planeBytes, planes, greyPath);
+
+  if (width > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ||
+      height > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+    throw EOutOfMemory(msg::OutOfMemory);
+  // A document holds at least one pixel; one of no area would become an empty
+  // picture, and an empty output file reported as converted.
+  if (width == 0 || height == 0) RaiseDocumentError();
+  SetSize(static_cast<int32_t>(width), static_cast<int32_t>(height));
+  Progress(TProgressStage::psEnding, 0, false, ProgressArea, "");
+
+  try {
+    if (greyPath)
+      ReadGreyRows(stream, counts.Counts.get(), counts.PackedTotal, static_cast<size_t>(rowBytes));
+    else
+      ReadColourPlanes(stream, counts.Counts.get(), counts.PackedTotal, planes, static_cast<size_t>(planeBytes));
+  } catch (...) {
+    Progress(TProgressStage::psEnding, 0, false, ProgressArea, "");
+    throw;
+  }
+  Progress(TProgressStage::psEnding, 0, false, ProgressArea, "");
+}
+
+void TPSDGraphic::SetUpColorManager(bool greyPath) {
+  const TImageProperties& p = Properties;
   const TColorModel model = p.ColorModel;
-  const bool greyPath = model == cmGray || model == cmIndexed;
   TColorManager& cm = ColorManager;
   cm.SourceFlags = {cfSwapBytes};
   cm.SetSourceSampleBits(p.SampleBits);
@@ -306,76 +340,62 @@ void TPSDGraphic::Load(TStream& stream) {
     default: break;
   }
   SetPixelFormat(cm.PixelFormatFor(1));
+}
 
+void TPSDGraphic::CheckPlanesAndDepth(uint32_t planes) const {
+  const TImageProperties& p = Properties;
   // The converters read a plane for each sample of the model, so a document with
   // fewer channels would be read beyond its data.
-  const uint32_t planes = greyPath ? 1 : PlanesOf(model);
-  if (p.ChannelCount < planes) TColorManager::RaiseColorError(kSampleCountMessage);
+  if (p.ChannelCount < planes) TColorManager::RaiseColorError(InvalidSampleCountMessage);
   // Rows are defined for 1, 8 and 16 bits of grey, 1 and 8 bits of palette index,
   // and 8 and 16 bits of colour; any other depth would give a blank picture.
+  const TColorModel model = p.ColorModel;
   const uint8_t bits = p.SampleBits;
   const bool depthServed = model == cmGray      ? bits == 1 || bits == 8 || bits == 16
                            : model == cmIndexed ? bits == 1 || bits == 8
                                                 : bits == 8 || bits == 16;
   if (!depthServed) RaiseDocumentError();
+}
 
-  const uint64_t width = p.Width;
-  const uint64_t height = p.Height;
-  const uint64_t rowBytes = bits == 1 ? (width + 7) / 8 : width * (bits / 8);
-  const uint64_t planeBytes = SatMul(rowBytes, height);
-
+void TPSDGraphic::SkipToImageData(TStream& stream) {
+  const TColorModel model = Properties.ColorModel;
   const uint32_t colourDataLength = ReadBig32(stream);
   if (model == cmIndexed) {
     ReadIndexedPalette(stream, colourDataLength);
   } else {
-    if (model == cmGray) SetPalette(cm.BuildGrayPalette(p.Flags.Contains(ifWhiteIsZero)));
+    if (model == cmGray) SetPalette(ColorManager.BuildGrayPalette(Properties.Flags.Contains(ifWhiteIsZero)));
     stream.Seek(colourDataLength, TSeekOrigin::soCurrent);
   }
   stream.Seek(ReadBig32(stream), TSeekOrigin::soCurrent);
   // The layer section, then the compression word already in Properties.
   stream.Seek(static_cast<int64_t>(ReadBig32(stream)) + 2, TSeekOrigin::soCurrent);
+}
 
+TPSDGraphic::TByteCounts TPSDGraphic::CheckDataSize(TStream& stream, uint64_t planeBytes, uint32_t planes,
+                                                    bool greyPath) const {
+  const TImageProperties& p = Properties;
   // Every size below is checked against what the stream still holds before anything
   // of that size is allocated, so a forged header costs no memory.
-  std::unique_ptr<uint16_t[]> byteCounts;
-  uint64_t packedTotal = 0;
+  TByteCounts counts;
   const uint64_t needed = SatMul(planeBytes, planes);
   if (needed == std::numeric_limits<uint64_t>::max()) throw EOutOfMemory(msg::OutOfMemory);
   if (p.Compression == ckPackBits) {
+    const uint64_t height = p.Height;
     const uint64_t countCount = SatMul(height, p.ChannelCount);
     if (SatMul(countCount, 2) > Remaining(stream)) throw EReadError(msg::ReadError);
-    byteCounts = AllocateArray<uint16_t>(countCount);
-    stream.ReadBuffer(byteCounts.get(), countCount * 2);
-    if constexpr (std::endian::native == std::endian::little) SwapWords16(byteCounts.get(), countCount);
+    counts.Counts = AllocateArray<uint16_t>(countCount);
+    stream.ReadBuffer(counts.Counts.get(), countCount * 2);
+    if constexpr (std::endian::native == std::endian::little) SwapWords16(counts.Counts.get(), countCount);
     const uint64_t usedCounts = greyPath ? height : countCount;
-    for (uint64_t i = 0; i < usedCounts; ++i) packedTotal += byteCounts[i];
-    if (packedTotal > Remaining(stream)) throw EReadError(msg::ReadError);
+    for (uint64_t i = 0; i < usedCounts; ++i) counts.PackedTotal += counts.Counts[i];
+    if (counts.PackedTotal > Remaining(stream)) throw EReadError(msg::ReadError);
     // A packed byte gives at most 64 bytes: data this short cannot hold the picture
     // the header declares, only a mostly blank one.
-    if (SatMul(packedTotal, 64) < needed) RaiseDocumentError();
+    if (SatMul(counts.PackedTotal, 64) < needed) RaiseDocumentError();
   } else if (SatMul(planeBytes, greyPath ? 1 : p.ChannelCount) > Remaining(stream)) {
     throw EReadError(msg::ReadError);
   }
-
-  if (width > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ||
-      height > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-    throw EOutOfMemory(msg::OutOfMemory);
-  // A document holds at least one pixel; one of no area would become an empty
-  // picture, and an empty output file reported as converted.
-  if (width == 0 || height == 0) RaiseDocumentError();
-  SetSize(static_cast<int32_t>(width), static_cast<int32_t>(height));
-  Progress(TProgressStage::psEnding, 0, false, ProgressArea, "");
-
-  try {
-    if (greyPath)
-      ReadGreyRows(stream, byteCounts.get(), packedTotal, static_cast<size_t>(rowBytes));
-    else
-      ReadColourPlanes(stream, byteCounts.get(), packedTotal, planes, static_cast<size_t>(planeBytes));
-  } catch (...) {
-    Progress(TProgressStage::psEnding, 0, false, ProgressArea, "");
-    throw;
-  }
-  Progress(TProgressStage::psEnding, 0, false, ProgressArea, "");
+  return counts;
 }
 
 void TPSDGraphic::ReadIndexedPalette(TStream& stream, uint32_t length) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "psd/graex_graphic.h"
 
@@ -36,7 +37,27 @@ class TPSDGraphic : public TJqGraexGraphic {
   bool DecodeWholeData = false;
 
  private:
+  // The byte counts of packed data (null for raw data) and the sum of those the
+  // picture uses.
+  struct TByteCounts {
+    std::unique_ptr<uint16_t[]> Counts;
+    uint64_t PackedTotal = 0;
+  };
+
   void Load(TStream& stream);
+  // The manager's source and target for the document's model and depth, and the
+  // bitmap's pixel format from them.
+  void SetUpColorManager(bool greyPath);
+  // Raises for a document with fewer channels than the planes its model reads,
+  // and for a depth its rows are not defined for.
+  void CheckPlanesAndDepth(uint32_t planes) const;
+  // From the colour-mode data to the image data: reads an indexed document's
+  // palette (a grey one gets the built grey palette) and skips the rest, the
+  // resources, the layer section and the compression word.
+  void SkipToImageData(TStream& stream);
+  // Reads packed data's byte counts; raises when the stream cannot hold the data
+  // the header declares, before anything of that size is allocated.
+  TByteCounts CheckDataSize(TStream& stream, uint64_t planeBytes, uint32_t planes, bool greyPath) const;
   void ReadIndexedPalette(TStream& stream, uint32_t length);
   // byteCounts is null for raw data; packedTotal is the sum of the counts used.
   void ReadGreyRows(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal, size_t rowBytes);

@@ -22,10 +22,6 @@
 #include "platform/qt/progress_bar.h"
 #include "platform/qt/wait_cursor.h"
 
-namespace {
-const QString kPathColumn = "clmnPath";
-}
-
 void TFrUtama::btngoClick() {
   // A number still being typed counts as it is shown after leaving its edit (the
   // start button takes no focus, so the edit is not left).
@@ -52,7 +48,7 @@ void TFrUtama::btngoClick() {
 
   try {
     for (int32_t i = 0; i < count; ++i) {
-      CurrentFile = filis->CellPath(kPathColumn, i);
+      CurrentFile = filis->CellPath(PathColumnName, i);
       TJobOptions options;
       options.StoreFolder = storeFolder;
       options.Naming = naming;
@@ -88,4 +84,4 @@ void TFrUtama::filisCellDblClick() { prev->ShowPreview(); }
 
 void TFrUtama::PreviewImage1Click() { prev->ShowPreview(); }
 
-std::string TFrUtama::SelectedPath() const { return filis->CellPath(kPathColumn, filis->SelectedRow()); }
+std::string TFrUtama::SelectedPath() const { return filis->CellPath(PathColumnName, filis->SelectedRow()); }

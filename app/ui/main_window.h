@@ -35,6 +35,11 @@ class QAction;
 struct TSettings;
 class QMimeData;
 
+// The names of the file list's columns, by which the handlers reach its cells.
+inline const QString NumColumnName = "clmnNum";
+inline const QString PathColumnName = "clmnPath";
+inline const QString CheckColumnName = "clmnCk";
+
 class TFrUtama : public QWidget {
   Q_OBJECT
 
@@ -64,73 +69,73 @@ class TFrUtama : public QWidget {
   TRunOnce* wrncOnlyOnce;
 
   // ---- frame ------------------------------------------------------------------
-  TJqPanel* pnTool;
-  TJqPanel* pnTopBor;
-  TJqPanel* pnLeftBor;
-  TJqPanel* pnRightBor;
-  TJqPanel* pnBotBor;
-  TJqPanel* SabarJq;
-  QLabel* sabar1;
-  QLabel* sabar2;
-  TGradientProgressBar* pbaddproggress;
-  TImageButton* btnGotoList;
-  TImageButton* btnGotoConvert;
-  TImageButton* btnbtclose;
-  TImageButton* btnjq;
-  QFrame* sep3;
-  QTabWidget* step;
+  TJqPanel* pnTool;                      // the toolbar
+  TJqPanel* pnTopBor;                    // border under the toolbar
+  TJqPanel* pnLeftBor;                   // left border of the pages
+  TJqPanel* pnRightBor;                  // right border of the pages
+  TJqPanel* pnBotBor;                    // border above the status bar
+  TJqPanel* SabarJq;                     // the status bar
+  QLabel* sabar1;                        // status: the count of listed files
+  QLabel* sabar2;                        // status: what the job still needs
+  TGradientProgressBar* pbaddproggress;  // progress of adding files to the list
+  TImageButton* btnGotoList;             // toolbar "List": the list page
+  TImageButton* btnGotoConvert;          // toolbar "Convert": the options page
+  TImageButton* btnbtclose;              // toolbar "Exit"
+  TImageButton* btnjq;                   // toolbar info button: the about box
+  QFrame* sep3;                          // toolbar separator
+  QTabWidget* step;                      // the page control of the two pages
 
   // ---- page "&Add PSD" ----------------------------------------------------------
-  QWidget* pgaddsrc;
-  TJqPanel* zbv1tab1;
-  TJqPanel* zbv2tab1;
-  TJqPanel* zbv3tab1;
-  TJqPanel* zbv4tab1;
-  TJqPanel* zbv5tab1;
-  QWidget* pntoolsorce;
-  TImageButton* btaddfolder;
-  TImageButton* btaddfiles;
-  TImageButton* btdeletesel;
-  TImageButton* btdeleteall;
-  QFrame* pncontainer;
-  TDataGrid* filis;
-  QLabel* pnempty;
-  TPopupMenu* pmgrid;
-  QAction* PreviewImage1;
-  QAction* N1;
-  QAction* RemovefromList1;
-  TOpenDialog* ofi;
+  QWidget* pgaddsrc;          // the list page
+  TJqPanel* zbv1tab1;         // the list page's toolbar panel
+  TJqPanel* zbv2tab1;         // gradient strip under that toolbar
+  TJqPanel* zbv3tab1;         // right margin of the list
+  TJqPanel* zbv4tab1;         // bottom margin of the list
+  TJqPanel* zbv5tab1;         // left margin of the list
+  QWidget* pntoolsorce;       // holder of the four list buttons
+  TImageButton* btaddfolder;  // "Add Folder"
+  TImageButton* btaddfiles;   // "Add File(s)"
+  TImageButton* btdeletesel;  // "Del Selected"
+  TImageButton* btdeleteall;  // "Clear List"
+  QFrame* pncontainer;        // the frame around the list
+  TDataGrid* filis;           // the file list
+  QLabel* pnempty;            // "the list is empty", over the empty list
+  TPopupMenu* pmgrid;         // the list's context menu
+  QAction* PreviewImage1;     // menu "Preview Image"
+  QAction* N1;                // menu separator
+  QAction* RemovefromList1;   // menu "Delete from List"
+  TOpenDialog* ofi;           // the open dialog of "Add File(s)"
 
   // ---- page "&Options & Convert" ---------------------------------------------
-  QWidget* pgoptions;
-  TJqPanel* pnbt;
-  QWidget* pnsett;
-  QGroupBox* gbmainimages;
-  QRadioButton* rbrzno;
-  QRadioButton* rbrzperc;
-  TSpinEdit* edperc;
-  QRadioButton* rbrzpx;
-  TSpinEdit* edmaimwd;
-  TSpinEdit* edmaimht;
-  QGroupBox* gbfolders;
-  TImageButton* btn1;
-  QLineEdit* edprfolder;
-  TImageButton* btnprjdir;
-  QGroupBox* gbnaming;
-  QRadioButton* rbnamedef;
-  QRadioButton* rbgroup;
-  QRadioButton* rbnameauto;
-  QLineEdit* edautopre;
-  QLineEdit* edautosuf;
-  QComboBox* cbcase;
-  QComboBox* cbspace;
-  QGroupBox* gbconv;
-  QLabel* lbqjpg;
-  QSlider* tbrjpgq;
-  TImageButton* btngo;
-  TJqPanel* pnpg;
-  TGradientProgressBar* pbgo;
-  QLabel* lbstau;
+  QWidget* pgoptions;          // the options page
+  TJqPanel* pnbt;              // the options page's background
+  QWidget* pnsett;             // holder of the four option groups, centred
+  QGroupBox* gbmainimages;     // group "Resize"
+  QRadioButton* rbrzno;        // no resizing
+  QRadioButton* rbrzperc;      // resize by percentage
+  TSpinEdit* edperc;           // the percentage
+  QRadioButton* rbrzpx;        // resize in pixels
+  TSpinEdit* edmaimwd;         // the maximum width
+  TSpinEdit* edmaimht;         // the maximum height
+  QGroupBox* gbfolders;        // group "Store Folder"
+  TImageButton* btn1;          // opens the store folder in the file manager
+  QLineEdit* edprfolder;       // the store folder, read-only
+  TImageButton* btnprjdir;     // "Browse": chooses the store folder
+  QGroupBox* gbnaming;         // group "File Naming"
+  QRadioButton* rbnamedef;     // name by the translated path
+  QRadioButton* rbgroup;       // a sub-folder for each source folder
+  QRadioButton* rbnameauto;    // autonumber
+  QLineEdit* edautopre;        // the autonumber's prefix
+  QLineEdit* edautosuf;        // the autonumber's suffix
+  QComboBox* cbcase;           // letter case of the names
+  QComboBox* cbspace;          // what blanks in the names become
+  QGroupBox* gbconv;           // group "Convert to JPG"
+  QLabel* lbqjpg;              // the quality's number
+  QSlider* tbrjpgq;            // the JPEG quality
+  TImageButton* btngo;         // starts the job
+  TJqPanel* pnpg;              // the job's progress, in the start button's place
+  TGradientProgressBar* pbgo;  // the job's progress bar
+  QLabel* lbstau;              // "converting ..."
 
   // ---- handlers -------------------------------------------------------------
   void FormCreate();
@@ -204,14 +209,17 @@ class TFrUtama : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // The builders, by file: the frame and the binding of the handlers
+  // (main_window_widgets.cpp), the list page (main_window_list_page.cpp), the
+  // options page and its groups (main_window_options_page.cpp).
   void BuildFrame();
+  void ConnectHandlers();
   void BuildListPage();
   void BuildOptionsPage();
   QWidget* BuildResizeGroup();
   QWidget* BuildFolderGroup();
   QWidget* BuildNamingGroup();
   QWidget* BuildConvertGroup();
-  void ConnectHandlers();
   void RestorePlacement();
   void SavePlacement();
   // Appends a row holding the path.

@@ -16,11 +16,6 @@
 #include "platform/qt/progress_bar.h"
 #include "platform/qt/wait_cursor.h"
 
-namespace {
-const QString kPath = "clmnPath";
-const QString kCheck = "clmnCk";
-}  // namespace
-
 void TFrUtama::UpdateStatus() {
   const int rows = filis->RowCount();
   const bool storeEmpty = edprfolder->text().isEmpty();
@@ -35,13 +30,13 @@ void TFrUtama::UpdateStatus() {
 
 bool TFrUtama::IsListed(const std::string& path) const {
   for (int row = 0; row < filis->RowCount(); ++row)
-    if (filis->CellPath(kPath, row) == path) return true;
+    if (filis->CellPath(PathColumnName, row) == path) return true;
   return false;
 }
 
 void TFrUtama::AppendPath(const std::string& path) {
   filis->AppendRows(1);
-  filis->SetCellPath(kPath, filis->RowCount() - 1, path);
+  filis->SetCellPath(PathColumnName, filis->RowCount() - 1, path);
 }
 
 void TFrUtama::BeginAdding() {
@@ -131,10 +126,10 @@ void TFrUtama::btdeleteselClick() {
   if (!AskYesNo("Are you sure want to remove selected items from list?", this)) return;
   // Every mark is taken before the first row goes.
   for (int row = 0; row < filis->RowCount(); ++row)
-    filis->SetCellBoolean(kCheck, row, filis->CellSelected(TGridModel::CheckColumn, row));
+    filis->SetCellBoolean(CheckColumnName, row, filis->CellSelected(TGridModel::CheckColumn, row));
   int row = 0;
   while (row < filis->RowCount()) {
-    if (filis->CellBoolean(kCheck, row))
+    if (filis->CellBoolean(CheckColumnName, row))
       filis->DeleteRow(row);
     else
       ++row;

@@ -35,5 +35,3 @@ void SetHintPause(int milliseconds) {
     QApplication::setStyle(installed);
   }
 }
-
-int HintPause() { return QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay); }

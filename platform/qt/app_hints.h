@@ -6,4 +6,3 @@
 void SetHintColor(QColor color);
 // Installs a proxy over the current style once; later calls only change the pause.
 void SetHintPause(int milliseconds);
-int HintPause();

@@ -98,8 +98,6 @@ class TDataGrid : public QTableView {
   void SortByColumn(int column, Qt::SortOrder order);
 
   void SetPopupMenu(TPopupMenu* menu) { popup_ = menu; }
-  TPopupMenu* PopupMenu() const { return popup_; }
-  TGridModel* Model() const { return model_; }
 
  signals:
   // Before the context menu would pop up, with the position in the grid's viewport.

@@ -13,11 +13,7 @@ class TJqPanel : public QWidget {
   explicit TJqPanel(QWidget* parent = nullptr);
 
   void SetGradient(const QColor& top, const QColor& bottom);
-  void SetColor(const QColor& color) { SetGradient(color, color); }
   void SetBottomLine(const QColor& color);
-
-  QColor Top() const { return top_; }
-  QColor Bottom() const { return bottom_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
