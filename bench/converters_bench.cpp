@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr uint32_t kWidth = 4096;
-constexpr uint32_t kHeight = 2048;
+constexpr uint32_t DocumentWidth = 4096;
+constexpr uint32_t DocumentHeight = 2048;
 
 struct Setup {
   TColorModel source;
@@ -27,8 +27,8 @@ struct Setup {
 
 void RunRows(benchmark::State& state, const Setup& s) {
   const size_t perPixel = s.planes == 1 ? s.samplesPerPixel : 1;
-  const size_t planeRow = kWidth * perPixel * s.sourceBits / 8;
-  const size_t targetRow = (static_cast<size_t>(kWidth) * s.targetSamples * s.targetBits + 7) / 8;
+  const size_t planeRow = DocumentWidth * perPixel * s.sourceBits / 8;
+  const size_t targetRow = (static_cast<size_t>(DocumentWidth) * s.targetSamples * s.targetBits + 7) / 8;
   RunRowBench(state, {s.source,
                       s.target,
                       s.sourceBits,
@@ -38,17 +38,17 @@ void RunRows(benchmark::State& state, const Setup& s) {
                       s.planes,
                       planeRow,
                       targetRow,
-                      kWidth,
-                      kHeight,
+                      DocumentWidth,
+                      DocumentHeight,
                       255});
 }
 
-const TConversionFlags kPsdLab{cfSwapBytes, cfLabLightnessScaled, cfLabChromaBiased};
+const TConversionFlags PsdLab{cfSwapBytes, cfLabLightnessScaled, cfLabChromaBiased};
 
 void BM_Cmyk8PlanesToBgr(benchmark::State& st) { RunRows(st, {cmCMYK, cmBGR, 8, 8, {cfSwapBytes}, 4, 4, 3}); }
 void BM_Cmyk16PlanesToBgr(benchmark::State& st) { RunRows(st, {cmCMYK, cmBGR, 16, 8, {cfSwapBytes}, 4, 4, 3}); }
-void BM_Lab8PlanesToBgr(benchmark::State& st) { RunRows(st, {cmLab, cmBGR, 8, 8, kPsdLab, 3, 3, 3}); }
-void BM_Lab16PlanesToBgr(benchmark::State& st) { RunRows(st, {cmLab, cmBGR, 16, 8, kPsdLab, 3, 3, 3}); }
+void BM_Lab8PlanesToBgr(benchmark::State& st) { RunRows(st, {cmLab, cmBGR, 8, 8, PsdLab, 3, 3, 3}); }
+void BM_Lab16PlanesToBgr(benchmark::State& st) { RunRows(st, {cmLab, cmBGR, 16, 8, PsdLab, 3, 3, 3}); }
 void BM_YCbCr8InterleavedToBgr(benchmark::State& st) { RunRows(st, {cmYCbCr, cmBGR, 8, 8, {}, 1, 3, 3}); }
 void BM_Gray16To8(benchmark::State& st) { RunRows(st, {cmGray, cmGray, 16, 8, {cfSwapBytes}, 1, 1, 1}); }
 void BM_Gray1To8(benchmark::State& st) { RunRows(st, {cmGray, cmGray, 1, 8, {}, 1, 1, 1}); }

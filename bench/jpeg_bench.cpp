@@ -33,7 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kQuality = 90;
+constexpr int Quality = 90;
 
 fs::path Folder() {
   static const fs::path folder = [] {
@@ -85,7 +85,7 @@ void BM_TJPEGImage(benchmark::State& state) {
   for (auto _ : state) {
     TJPEGImage jpeg;
     jpeg.Assign(picture);
-    jpeg.SetCompressionQuality(kQuality);
+    jpeg.SetCompressionQuality(Quality);
     jpeg.SaveToFile(names.Next());
   }
   SetRates(state, width, height, SelfCpuSeconds() - cpuStart);
@@ -120,7 +120,7 @@ void BM_Libjpeg(benchmark::State& state) {
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, kQuality, TRUE);
+    jpeg_set_quality(&cinfo, Quality, TRUE);
     cinfo.dct_method = JDCT_FLOAT;
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
@@ -139,7 +139,7 @@ void BM_Cjpeg(benchmark::State& state) {
   auto width = static_cast<int32_t>(state.range(0)), height = static_cast<int32_t>(state.range(1));
   fs::path ppm = Folder() / ("in-" + std::to_string(width) + ".ppm");
   test_pictures::WritePpm(test_pictures::NoisyGradients(width, height), ppm);
-  std::string q = std::to_string(kQuality), in = ppm.string();
+  std::string q = std::to_string(Quality), in = ppm.string();
   OutputNames names("cjpeg");
   double childCpu = 0;
   for (auto _ : state) {

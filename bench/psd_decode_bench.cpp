@@ -17,20 +17,20 @@
 
 namespace {
 
-constexpr uint32_t kWidth = 6000;
-constexpr uint32_t kHeight = 4000;
+constexpr uint32_t DocumentWidth = 6000;
+constexpr uint32_t DocumentHeight = 4000;
 
 Bytes MakeBenchDocument(uint16_t depth, uint16_t compression) {
   PsdDocument d;
   d.Mode = 3;
   d.Channels = 3;
   d.Depth = depth;
-  d.Width = kWidth;
-  d.Height = kHeight;
+  d.Width = DocumentWidth;
+  d.Height = DocumentHeight;
   d.Compression = compression;
   for (size_t c = 0; c < 3; ++c)
-    d.Planes.push_back(MakePlane(kWidth, kHeight, depth, [c, depth](uint32_t x, uint32_t y) {
-      return test_pictures::PhotographicSample(c, x, y, kWidth, kHeight, depth);
+    d.Planes.push_back(MakePlane(DocumentWidth, DocumentHeight, depth, [c, depth](uint32_t x, uint32_t y) {
+      return test_pictures::PhotographicSample(c, x, y, DocumentWidth, DocumentHeight, depth);
     }));
   return d.Build();
 }
@@ -47,9 +47,9 @@ void Decode(benchmark::State& state, uint16_t depth, uint16_t compression) {
   for (auto _ : state) {
     stream.SetPosition(0);
     reader.ReadFromStream(stream);
-    benchmark::DoNotOptimize(reader.ScanLine(kHeight - 1)[0]);
+    benchmark::DoNotOptimize(reader.ScanLine(DocumentHeight - 1)[0]);
   }
-  const double bitmapBytes = 3.0 * kWidth * kHeight;
+  const double bitmapBytes = 3.0 * DocumentWidth * DocumentHeight;
   state.counters["bitmap_MB/s"] =
       benchmark::Counter(bitmapBytes * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
   state.counters["document_MB"] = static_cast<double>(doc.size()) / 1e6;

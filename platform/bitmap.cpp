@@ -70,16 +70,16 @@ TPalette DefaultPalette(TPixelDepth depth) {
   return p;
 }
 
-Bgr PaletteColour(const TPalette& palette, unsigned index) {
+Bgr PaletteColor(const TPalette& palette, unsigned index) {
   if (index < palette.size()) return {palette[index].Blue, palette[index].Green, palette[index].Red};
   return {0, 0, 0};
 }
 
 Bgr ReadPixel(const uint8_t* row, int32_t x, TPixelDepth depth, const TPalette& palette) {
   switch (depth) {
-    case pd1Bit: return PaletteColour(palette, (row[x >> 3] >> (7 - (x & 7))) & 1);
-    case pd4Bit: return PaletteColour(palette, (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15);
-    case pd8Bit: return PaletteColour(palette, row[x]);
+    case pd1Bit: return PaletteColor(palette, (row[x >> 3] >> (7 - (x & 7))) & 1);
+    case pd4Bit: return PaletteColor(palette, (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15);
+    case pd8Bit: return PaletteColor(palette, row[x]);
     case pd15Bit: {
       unsigned w = row[2 * x] | (row[2 * x + 1] << 8);
       auto widen = [](unsigned v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); };

@@ -11,45 +11,45 @@
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMapBlocks = false;
+constexpr bool MapBlocks = false;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool kMapBlocks = false;
+constexpr bool MapBlocks = false;
 #else
-constexpr bool kMapBlocks = true;
+constexpr bool MapBlocks = true;
 #endif
 #else
-constexpr bool kMapBlocks = true;
+constexpr bool MapBlocks = true;
 #endif
 
-constexpr size_t kHugePage = size_t{2} << 20;
-constexpr size_t kMappedFrom = 2 * kHugePage;
+constexpr size_t HugePage = size_t{2} << 20;
+constexpr size_t MappedFrom = 2 * HugePage;
 
 bool Mapped(size_t bytes) {
 #if defined(__linux__)
-  return kMapBlocks && bytes >= kMappedFrom;
+  return MapBlocks && bytes >= MappedFrom;
 #else
   (void)bytes;
   return false;
 #endif
 }
 
-size_t RoundUp(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+size_t RoundUp(size_t bytes) { return (bytes + HugePage - 1) / HugePage * HugePage; }
 
 }  // namespace
 
 void* AllocateLarge(size_t bytes) {
   if (!Mapped(bytes)) return ::operator new(bytes == 0 ? 1 : bytes);
 #if defined(__linux__)
-  if (bytes > SIZE_MAX - 2 * kHugePage) throw std::bad_alloc();
+  if (bytes > SIZE_MAX - 2 * HugePage) throw std::bad_alloc();
   // Over-map by one huge page and trim, so the block starts on a huge-page boundary.
   const size_t size = RoundUp(bytes);
-  void* raw = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* raw = ::mmap(nullptr, size + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) throw std::bad_alloc();
   auto start = reinterpret_cast<uintptr_t>(raw);
-  uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+  uintptr_t aligned = (start + HugePage - 1) / HugePage * HugePage;
   if (aligned > start) ::munmap(raw, aligned - start);
-  uintptr_t end = start + size + kHugePage;
+  uintptr_t end = start + size + HugePage;
   if (end > aligned + size) ::munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
   ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
   return reinterpret_cast<void*>(aligned);

@@ -6,9 +6,10 @@
 
 namespace {
 
-constexpr const char* kInvalidDepth = "Color depth is invalid. Bits per sample must be 1, 2, 4, 8 or 16.";
-constexpr const char* kPaletteMismatch = "Conversion between indexed and non-indexed pixel formats is not supported.";
-constexpr const char* kNoConverter = "Color conversion failed. Could not find a proper method.";
+constexpr const char* InvalidDepth = "Color depth is invalid. Bits per sample must be 1, 2, 4, 8 or 16.";
+constexpr const char* PaletteMismatchMessage =
+    "Conversion between indexed and non-indexed pixel formats is not supported.";
+constexpr const char* NoConverterMessage = "Color conversion failed. Could not find a proper method.";
 
 bool IsPaletteSource(TColorModel m) { return m == cmIndexed || m == cmGray || m == cmGrayAlpha; }
 bool IsPaletteTarget(TColorModel m) { return m == cmIndexed || m == cmGray; }
@@ -57,12 +58,12 @@ TColorManager::TColorManager() { ConfigureGamma(1.0f, 2.2f); }
 void TColorManager::RaiseColorError(const std::string& message) { throw EColorConversionError(message); }
 
 void TColorManager::SetSourceSampleBits(uint8_t value) {
-  if (value == 0 || value > 16) RaiseColorError(kInvalidDepth);
+  if (value == 0 || value > 16) RaiseColorError(InvalidDepth);
   Assign(SourceSampleBits, value, SettingsChanged);
 }
 
 void TColorManager::SetTargetSampleBits(uint8_t value) {
-  if (value == 0 || value > 16) RaiseColorError(kInvalidDepth);
+  if (value == 0 || value > 16) RaiseColorError(InvalidDepth);
   Assign(TargetSampleBits, value, SettingsChanged);
 }
 
@@ -113,7 +114,7 @@ TPixelDepth TColorManager::PixelFormatFor(int side) const {
 
 void TColorManager::ConvertPixelRow(TSourcePointers source, uint8_t* target, uint32_t count, uint8_t mask) {
   if (SettingsChanged) ChooseRowConverter();
-  if (RowConverter == nullptr) RaiseColorError(kNoConverter);
+  if (RowConverter == nullptr) RaiseColorError(NoConverterMessage);
   (this->*RowConverter)(source, target, count, mask);
 }
 
@@ -129,7 +130,7 @@ TColorManager::TRowConverter TColorManager::ByTargetOrder(TRowConverter toRgb, T
 
 void TColorManager::ChooseRowConverter() {
   RowConverter = nullptr;
-  if (IsPaletteSource(SourceModel) != IsPaletteTarget(TargetModel)) RaiseColorError(kPaletteMismatch);
+  if (IsPaletteSource(SourceModel) != IsPaletteTarget(TargetModel)) RaiseColorError(PaletteMismatchMessage);
   SetAlpha(SourceFlags, SourceModel);
   SetAlpha(TargetFlags, TargetModel);
 

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr const char* kInvalidSubsampling = "Subsampling value is invalid. Allowed are 1, 2 and 4.";
-constexpr const char* kSubsamplingOrder = "Vertical subsampling value must be <= horizontal subsampling value.";
+constexpr const char* InvalidSubsampling = "Subsampling value is invalid. Allowed are 1, 2 and 4.";
+constexpr const char* SubsamplingOrder = "Vertical subsampling value must be <= horizontal subsampling value.";
 
 bool IsValidSubsampling(uint8_t value) { return value == 1 || value == 2 || value == 4; }
 
@@ -96,8 +96,8 @@ TPalette TColorManager::BuildGrayPalette(bool MinimumIsWhite) const {
 
 void TColorManager::ConfigureYCbCr(std::span<const Single> weights, uint8_t horizontal, uint8_t vertical) {
   std::copy_n(weights.begin(), std::min<size_t>(weights.size(), LumaWeights.size()), LumaWeights.begin());
-  if (!IsValidSubsampling(horizontal) || !IsValidSubsampling(vertical)) RaiseColorError(kInvalidSubsampling);
-  if (horizontal < vertical) RaiseColorError(kSubsamplingOrder);
+  if (!IsValidSubsampling(horizontal) || !IsValidSubsampling(vertical)) RaiseColorError(InvalidSubsampling);
+  if (horizontal < vertical) RaiseColorError(SubsamplingOrder);
   HorizontalSubsampling = horizontal;
   VerticalSubsampling = vertical;
 }

@@ -34,7 +34,7 @@ struct CmykRow {
 
 template <int SourceBits, int TargetBits, bool Swap, bool AllSelected>
 void ConvertCmykRow(const CmykRow& row, uint8_t* target, uint32_t count, uint8_t mask) {
-  constexpr size_t kOut = Depth<TargetBits>::kBytes;
+  constexpr size_t OutBytes = Depth<TargetBits>::SampleBytes;
   const uint8_t* i0 = row.ink[0];
   const uint8_t* i1 = row.ink[1];
   const uint8_t* i2 = row.ink[2];
@@ -43,8 +43,9 @@ void ConvertCmykRow(const CmykRow& row, uint8_t* target, uint32_t count, uint8_t
   ForEachPixel<AllSelected>(target, row.targetStep, count, mask, [&](uint8_t* t) {
     const uint16_t black = LoadSample<SourceBits, Swap>(k);
     StoreSample<TargetBits>(t, CmykSample<SourceBits, TargetBits>(LoadSample<SourceBits, Swap>(i0), black));
-    StoreSample<TargetBits>(t + kOut, CmykSample<SourceBits, TargetBits>(LoadSample<SourceBits, Swap>(i1), black));
-    StoreSample<TargetBits>(t + 2 * kOut, CmykSample<SourceBits, TargetBits>(LoadSample<SourceBits, Swap>(i2), black));
+    StoreSample<TargetBits>(t + OutBytes, CmykSample<SourceBits, TargetBits>(LoadSample<SourceBits, Swap>(i1), black));
+    StoreSample<TargetBits>(t + 2 * OutBytes,
+                            CmykSample<SourceBits, TargetBits>(LoadSample<SourceBits, Swap>(i2), black));
     i0 += step;
     i1 += step;
     i2 += step;
@@ -117,7 +118,7 @@ void ConvertLabRow(const LabRow& row, uint8_t* target, uint32_t count, uint8_t m
   const uint8_t* pa = row.source.sample[1];
   const uint8_t* pb = row.source.sample[2];
   const size_t step = row.source.step;
-  const ColourOffsets out = row.out;
+  const ColorOffsets out = row.out;
   const LabDecoding d = row.decoding;
   ForEachPixel<AllSelected>(target, row.targetStep, count, mask, [&](uint8_t* t) {
     const Bgr c = LabToBgr(LabLightness<SourceBits>(LoadSample<SourceBits, Swap>(pl), d),

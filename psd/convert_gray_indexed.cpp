@@ -13,7 +13,7 @@ namespace {
 using namespace rowconv;
 
 template <int Bits>
-constexpr uint16_t kFieldMax = static_cast<uint16_t>((1u << Bits) - 1u);
+constexpr uint16_t FieldMax = static_cast<uint16_t>((1u << Bits) - 1u);
 
 // Calls f(std::integral_constant<int, bits>{}) for a packed depth and returns true;
 // returns false for any other depth, whose fields do not tile a byte.
@@ -34,7 +34,7 @@ class PackedReader {
  public:
   explicit PackedReader(const uint8_t* row) : p_(row) {}
   uint16_t Next() {
-    const uint16_t v = (*p_ >> shift_) & kFieldMax<Bits>;
+    const uint16_t v = (*p_ >> shift_) & FieldMax<Bits>;
     shift_ -= Bits;
     if (shift_ < 0) {
       shift_ = 8 - Bits;
@@ -55,7 +55,7 @@ class PackedWriter {
  public:
   explicit PackedWriter(uint8_t* row) : p_(row) {}
   void Put(uint16_t v) {
-    const unsigned field = kFieldMax<Bits> << shift_;
+    const unsigned field = FieldMax<Bits> << shift_;
     *p_ = static_cast<uint8_t>((*p_ & ~field) | ((v << shift_) & field));
   }
   void Advance() {
@@ -88,7 +88,7 @@ void RepackRow(const uint8_t* source, uint8_t* target, uint32_t count, uint8_t m
   PackedReader<SourceBits> in(source);
   PackedWriter<TargetBits> out(target);
   ForEachPackedPixel<AllSelected>(
-      count, mask, [&] { out.Put(MulDivWord(in.Next(), kFieldMax<TargetBits>, kFieldMax<SourceBits>)); },
+      count, mask, [&] { out.Put(MulDivWord(in.Next(), FieldMax<TargetBits>, FieldMax<SourceBits>)); },
       [&] { out.Advance(); });
 }
 
@@ -98,7 +98,7 @@ void WideToPackedRow(const uint8_t* source, uint8_t* target, uint32_t count, uin
   ForEachPackedPixel<AllSelected>(
       count, mask,
       [&] {
-        out.Put(MulDivWord(LoadSample<16, Swap>(source), kFieldMax<TargetBits>, 65535));
+        out.Put(MulDivWord(LoadSample<16, Swap>(source), FieldMax<TargetBits>, 65535));
         source += 2;
       },
       [&] { out.Advance(); });
@@ -108,7 +108,7 @@ template <int SourceBits, bool AllSelected>
 void PackedToWideRow(const uint8_t* source, uint8_t* target, uint32_t count, uint8_t mask) {
   PackedReader<SourceBits> in(source);
   ForEachPixel<AllSelected>(target, 2, count, mask, [&](uint8_t* t) {
-    StoreSample<16>(t, MulDivWord(in.Next(), 65535, kFieldMax<SourceBits>));
+    StoreSample<16>(t, MulDivWord(in.Next(), 65535, FieldMax<SourceBits>));
   });
 }
 
@@ -122,9 +122,9 @@ void WideToWideRow(const uint8_t* source, uint8_t* target, uint32_t count, uint8
 
 template <int SourceBits, int TargetBits, bool Swap, bool AllSelected>
 void GrayRow(const uint8_t* source, size_t sourceStep, uint8_t* target, uint32_t count, uint8_t mask) {
-  ForEachPixel<AllSelected>(target, Depth<TargetBits>::kBytes, count, mask, [&](uint8_t* t) {
+  ForEachPixel<AllSelected>(target, Depth<TargetBits>::SampleBytes, count, mask, [&](uint8_t* t) {
     StoreSample<TargetBits>(t,
-                            ColourSample<SourceBits, TargetBits, false>(LoadSample<SourceBits, Swap>(source), nullptr));
+                            ColorSample<SourceBits, TargetBits, false>(LoadSample<SourceBits, Swap>(source), nullptr));
     source += sourceStep;
   });
 }
@@ -138,7 +138,7 @@ void TColorManager::RowGray(TSourcePointers source, uint8_t* target, uint32_t co
   // The alpha sample after each grey level is skipped.
   const size_t samples = SourceFlags.Contains(cfAlpha) ? 2 : 1;
   WithRowLayout(SourceSampleBits, TargetSampleBits, swap, mask, [&]<int S, int T, bool Swap, bool All>() {
-    GrayRow<S, T, Swap, All>(row, samples * Depth<S>::kBytes, target, count, mask);
+    GrayRow<S, T, Swap, All>(row, samples * Depth<S>::SampleBytes, target, count, mask);
   });
 }
 

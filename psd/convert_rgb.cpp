@@ -25,7 +25,7 @@ struct TripleRow {
 
 template <int SourceBits, int TargetBits, bool Swap, bool Gamma, bool CopyAlpha, bool AllSelected>
 void ConvertTriples(const TripleRow& row, uint8_t* target, uint32_t count, uint8_t mask, const uint8_t* gamma) {
-  constexpr size_t kOut = Depth<TargetBits>::kBytes;
+  constexpr size_t OutBytes = Depth<TargetBits>::SampleBytes;
   const uint8_t* c0 = row.channel[0];
   const uint8_t* c1 = row.channel[1];
   const uint8_t* c2 = row.channel[2];
@@ -33,17 +33,18 @@ void ConvertTriples(const TripleRow& row, uint8_t* target, uint32_t count, uint8
   const size_t o0 = row.offset[0], o1 = row.offset[1], o2 = row.offset[2], oa = row.alphaOffset;
   const size_t step = row.sourceStep;
   auto colour = [gamma](const uint8_t* p) {
-    return ColourSample<SourceBits, TargetBits, Gamma>(LoadSample<SourceBits, Swap>(p), gamma);
+    return ColorSample<SourceBits, TargetBits, Gamma>(LoadSample<SourceBits, Swap>(p), gamma);
   };
   ForEachPixel<AllSelected>(target, row.targetStep, count, mask, [&](uint8_t* t) {
     StoreSample<TargetBits>(t, colour(c0 + o0));
-    StoreSample<TargetBits>(t + kOut, colour(c1 + o1));
-    StoreSample<TargetBits>(t + 2 * kOut, colour(c2 + o2));
+    StoreSample<TargetBits>(t + OutBytes, colour(c1 + o1));
+    StoreSample<TargetBits>(t + 2 * OutBytes, colour(c2 + o2));
     c0 += step;
     c1 += step;
     c2 += step;
     if constexpr (CopyAlpha) {
-      StoreSample<TargetBits>(t + 3 * kOut, AlphaSample<SourceBits, TargetBits>(LoadSample<SourceBits, Swap>(a + oa)));
+      StoreSample<TargetBits>(t + 3 * OutBytes,
+                              AlphaSample<SourceBits, TargetBits>(LoadSample<SourceBits, Swap>(a + oa)));
       a += step;
     }
   });

@@ -13,21 +13,21 @@ namespace {
 
 using namespace rowconv;
 
-constexpr const char* kGreenWeightZero = "Luminance weights are invalid: the weight of green must not be 0.";
-constexpr const char* kWeightsOutOfRange = "Luminance weights are invalid: they give chroma factors out of range.";
+constexpr const char* GreenWeightZero = "Luminance weights are invalid: the weight of green must not be 0.";
+constexpr const char* WeightsOutOfRange = "Luminance weights are invalid: they give chroma factors out of range.";
 
 // Far beyond any real weights, yet small enough that table entries and their sums
 // with a luminance stay well inside 32 bits.
-constexpr Extended kMaxChromaFactor = 1 << 20;
+constexpr Extended MaxChromaFactor = 1 << 20;
 
 // Stores an extended factor as a single, refusing what is not finite or out of range.
 Single ChromaFactor(Extended value) {
-  if (!(std::fabs(value) <= kMaxChromaFactor)) TColorManager::RaiseColorError(kWeightsOutOfRange);
+  if (!(std::fabs(value) <= MaxChromaFactor)) TColorManager::RaiseColorError(WeightsOutOfRange);
   return static_cast<Single>(value);
 }
 
 // The 16-bit chroma centre of YCbCr: 128 at 8 bits, widened by 257.
-constexpr int32_t kWideYCbCrCentre = 128 * 257;
+constexpr int32_t WideYCbCrCentre = 128 * 257;
 
 uint16_t ClampToWord(int64_t v) { return static_cast<uint16_t>(v < 0 ? 0 : v > 65535 ? 65535 : v); }
 
@@ -47,12 +47,12 @@ struct YccRow : TripleLayout {  // source: Y, Cb, Cr
   WideFactors factors;  // 16-bit YCbCr only
 };
 
-struct Colour {
+struct Color {
   uint16_t blue, green, red;
 };
 
 // Bytes through the tables, saturated to 0..255.
-inline Colour FromTables(unsigned y, unsigned cb, unsigned cr, const ChromaTables& t) {
+inline Color FromTables(unsigned y, unsigned cb, unsigned cr, const ChromaTables& t) {
   const int32_t luma = static_cast<int32_t>(y);
   return {SaturateToByte(luma + t.cbToBlue[cb]), SaturateToByte(luma + t.cbToGreen[cb] + t.crToGreen[cr]),
           SaturateToByte(luma + t.crToRed[cr])};
@@ -60,7 +60,7 @@ inline Colour FromTables(unsigned y, unsigned cb, unsigned cr, const ChromaTable
 
 // The fixed PhotoYCC decoding of 16-bit samples: luminance scaled by 1.3584, chroma
 // centred on 156 and 137 widened by 257.
-inline Colour PhotoYccWide(uint16_t y, uint16_t c1, uint16_t c2) {
+inline Color PhotoYccWide(uint16_t y, uint16_t c1, uint16_t c2) {
   const Single yf = static_cast<Single>(y * 1.3584L);
   const Single c1c = static_cast<Single>(c1 - 40092);
   const Single c2c = static_cast<Single>(c2 - 35209);
@@ -72,10 +72,10 @@ inline Colour PhotoYccWide(uint16_t y, uint16_t c1, uint16_t c2) {
 
 // 16-bit YCbCr decoded with the factors of the tables, around the widened centre,
 // rounded once.
-inline Colour YCbCrWide(uint16_t y, uint16_t cb, uint16_t cr, const WideFactors& f) {
+inline Color YCbCrWide(uint16_t y, uint16_t cb, uint16_t cr, const WideFactors& f) {
   const Extended luma = y;
-  const Extended cbc = static_cast<int32_t>(cb) - kWideYCbCrCentre;
-  const Extended crc = static_cast<int32_t>(cr) - kWideYCbCrCentre;
+  const Extended cbc = static_cast<int32_t>(cb) - WideYCbCrCentre;
+  const Extended crc = static_cast<int32_t>(cr) - WideYCbCrCentre;
   const Extended blue = luma + f.cbToBlue * cbc;
   const Extended green = (luma - f.cbToGreen * cbc) - f.crToGreen * crc;
   const Extended red = luma + f.crToRed * crc;
@@ -88,12 +88,12 @@ void ConvertYccRow(const YccRow& row, uint8_t* target, uint32_t count, uint8_t m
   const uint8_t* pcb = row.source.sample[1];
   const uint8_t* pcr = row.source.sample[2];
   const size_t step = row.source.step;
-  const ColourOffsets out = row.out;
+  const ColorOffsets out = row.out;
   ForEachPixel<AllSelected>(target, row.targetStep, count, mask, [&](uint8_t* t) {
     const uint16_t y = LoadSample<SourceBits, Swap>(py);
     const uint16_t cb = LoadSample<SourceBits, Swap>(pcb);
     const uint16_t cr = LoadSample<SourceBits, Swap>(pcr);
-    Colour c;
+    Color c;
     if constexpr (SourceBits == 16 && TargetBits == 16) {
       c = PhotoYcc ? PhotoYccWide(y, cb, cr) : YCbCrWide(y, cb, cr, row.factors);
     } else if constexpr (SourceBits == 16) {
@@ -117,7 +117,7 @@ void TColorManager::BuildYCbCrTables() {
   const Extended wr = LumaWeights[0];
   const Extended wg = LumaWeights[1];
   const Extended wb = LumaWeights[2];
-  if (wg == 0) RaiseColorError(kGreenWeightZero);
+  if (wg == 0) RaiseColorError(GreenWeightZero);
   TYCbCrFactors f;
   f.CrToRed = ChromaFactor(2 - 2 * wr);
   f.CrToGreen = ChromaFactor(wr * f.CrToRed / wg);

@@ -118,7 +118,7 @@ struct TInstallRow {
 // The rows whose reader the platform offers, in their order of installation. Not
 // offered, so not installed: wmf, emf, eps, pcx, pcc, scr, rpf, rla, sgi, rgba, rgb,
 // bw, cel, pic, pcd, cut and psp.
-const TInstallRow kInstallRows[] = {
+const TInstallRow InstallRows[] = {
     {"bmp", "Windows bitmaps", "", fkRaster, &TBitmap::ClassInfo},
     {"ico", "Windows icons", "", fkRaster, &TIcon::ClassInfo},
     {"jfif", "JPG images", "JFIF images", fkRaster, &TJPEGImage::ClassInfo},
@@ -149,7 +149,7 @@ const TInstallRow kInstallRows[] = {
 void InstallFileFormats() {
   if (FormatRegistry) return;
   FormatRegistry = new TFileFormatList;
-  for (const TInstallRow& row : kInstallRows)
+  for (const TInstallRow& row : InstallRows)
     FormatRegistry->AddFileFormat(row.Extension, row.CommonDescription, row.IndividualDescription, row.Kinds, false,
                                   row.GraphicClass());
 }

@@ -18,8 +18,8 @@ VANTRELL_GRAPHIC_CLASS(TPSDGraphic, TJqGraexGraphic)
 
 namespace {
 
-constexpr size_t kHeaderSize = 26;
-constexpr const char* kDocumentKind = "PSD or PDD";
+constexpr size_t HeaderSize = 26;
+constexpr const char* DocumentKind = "PSD or PDD";
 
 uint16_t Big16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 
@@ -56,20 +56,12 @@ uint64_t Remaining(TStream& stream) {
 template <class T>
 std::unique_ptr<T[]> AllocateArray(uint64_t count) {
   if (count > std::numeric_limits<size_t>::max() / sizeof(T)) throw EOutOfMemory(msg::OutOfMemory);
-  try {
-    return std::unique_ptr<T[]>(new T[count]);
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory(msg::OutOfMemory);
-  }
+  return WithPlatformOutOfMemory([count] { return std::unique_ptr<T[]>(new T[count]); });
 }
 
 std::unique_ptr<TLargeBuffer> AllocateBytes(uint64_t count) {
   if (count > std::numeric_limits<size_t>::max()) throw EOutOfMemory(msg::OutOfMemory);
-  try {
-    return std::make_unique<TLargeBuffer>(static_cast<size_t>(count));
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory(msg::OutOfMemory);
-  }
+  return WithPlatformOutOfMemory([count] { return std::make_unique<TLargeBuffer>(static_cast<size_t>(count)); });
 }
 
 // The planes that the colour path converts; the grey path reads one.
@@ -83,7 +75,7 @@ uint32_t PlanesOf(TColorModel model) {
   }
 }
 
-[[noreturn]] void RaiseDocumentError() { RaiseFormatError(InvalidImageFormatMessage, {kDocumentKind}); }
+[[noreturn]] void RaiseDocumentError() { RaiseFormatError(InvalidImageFormatMessage, {DocumentKind}); }
 
 // The image data of a document, read through a small buffer of its own. Positions
 // count from the start of the data and only move forward, so each buffer is read
@@ -94,7 +86,7 @@ class TChunkReader {
       : stream_(stream),
         dataStart_(dataStart),
         end_(dataEnd),
-        capacity_(static_cast<size_t>(std::min<uint64_t>(kCapacity, dataEnd))),
+        capacity_(static_cast<size_t>(std::min<uint64_t>(Capacity, dataEnd))),
         buffer_(AllocateArray<uint8_t>(capacity_)) {}
 
   uint64_t End() const { return end_; }
@@ -124,7 +116,7 @@ class TChunkReader {
   }
 
  private:
-  static constexpr size_t kCapacity = size_t{512} << 10;
+  static constexpr size_t Capacity = size_t{512} << 10;
 
   void Fill(uint64_t position) {
     start_ = position;
@@ -200,8 +192,8 @@ bool TPSDGraphic::AcceptsStream(TStream& stream) const {
   const int64_t position = stream.Position();
   bool accepted = false;
   try {
-    if (stream.Size() - position > static_cast<int64_t>(kHeaderSize)) {
-      uint8_t h[kHeaderSize];
+    if (stream.Size() - position > static_cast<int64_t>(HeaderSize)) {
+      uint8_t h[HeaderSize];
       stream.ReadBuffer(h, sizeof h);
       std::string signature(reinterpret_cast<const char*>(h), 4);
       accepted = UpperCase(signature) == "8BPS" && Big16(h + 4) == 1;
@@ -216,7 +208,7 @@ bool TPSDGraphic::AcceptsStream(TStream& stream) const {
 
 bool TPSDGraphic::ReadHeaderInfo(TStream& stream, uint32_t imageIndex) {
   TJqGraexGraphic::ReadHeaderInfo(stream, imageIndex);
-  uint8_t h[kHeaderSize];
+  uint8_t h[HeaderSize];
   stream.ReadBuffer(h, sizeof h);
   if (std::memcmp(h, "8BPS", 4) != 0) return false;
 
@@ -266,7 +258,7 @@ void TPSDGraphic::Load(TStream& stream) {
   StartPosition = stream.Position();
   if (!ReadHeaderInfo(stream, 0)) RaiseDocumentError();
   stream.SetPosition(StartPosition);
-  uint8_t header[kHeaderSize];
+  uint8_t header[HeaderSize];
   stream.ReadBuffer(header, sizeof header);
   // Version 2 lays out its sections and byte counts differently, and an undefined
   // colour mode holds no picture we know: either would load as a blank or garbled
@@ -303,7 +295,7 @@ void TPSDGraphic::Load(TStream& stream) {
     if (greyPath)
       ReadGreyRows(stream, counts.Counts.get(), counts.PackedTotal, static_cast<size_t>(rowBytes));
     else
-      ReadColourPlanes(stream, counts.Counts.get(), counts.PackedTotal, planes, static_cast<size_t>(planeBytes));
+      ReadColorPlanes(stream, counts.Counts.get(), counts.PackedTotal, planes, static_cast<size_t>(planeBytes));
   } catch (...) {
     Progress(TProgressStage::psEnding, 0, false, ProgressArea, "");
     throw;
@@ -451,16 +443,16 @@ void TPSDGraphic::ReadGreyRows(TStream& stream, const uint16_t* byteCounts, uint
   }
 }
 
-void TPSDGraphic::ReadColourPlanes(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal, uint32_t planes,
-                                   size_t planeBytes) {
+void TPSDGraphic::ReadColorPlanes(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal, uint32_t planes,
+                                  size_t planeBytes) {
   if (DecodeWholeData)
-    ReadWholeColourPlanes(stream, byteCounts, packedTotal, planes, planeBytes);
+    ReadWholeColorPlanes(stream, byteCounts, packedTotal, planes, planeBytes);
   else
-    StreamColourPlanes(stream, byteCounts, packedTotal, planes, planeBytes);
+    StreamColorPlanes(stream, byteCounts, packedTotal, planes, planeBytes);
 }
 
-void TPSDGraphic::StreamColourPlanes(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal, uint32_t planes,
-                                     size_t planeBytes) {
+void TPSDGraphic::StreamColorPlanes(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal, uint32_t planes,
+                                    size_t planeBytes) {
   Progress(TProgressStage::psStarting, 0, false, ProgressArea, "Loading data...");
   const int64_t dataStart = stream.Position();
   const uint64_t dataEnd = byteCounts ? packedTotal : uint64_t{planeBytes} * planes;
@@ -506,8 +498,8 @@ void TPSDGraphic::StreamColourPlanes(TStream& stream, const uint16_t* byteCounts
   stream.SetPosition(dataStart + static_cast<int64_t>(dataEnd));
 }
 
-void TPSDGraphic::ReadWholeColourPlanes(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal,
-                                        uint32_t planes, size_t planeBytes) {
+void TPSDGraphic::ReadWholeColorPlanes(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal,
+                                       uint32_t planes, size_t planeBytes) {
   Progress(TProgressStage::psStarting, 0, false, ProgressArea, "Loading data...");
   // Only the planes that are converted are kept; further channels (alpha beyond the
   // fourth, saved selections) are not needed for the picture.

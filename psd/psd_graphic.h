@@ -61,12 +61,12 @@ class TPSDGraphic : public TJqGraexGraphic {
   void ReadIndexedPalette(TStream& stream, uint32_t length);
   // byteCounts is null for raw data; packedTotal is the sum of the counts used.
   void ReadGreyRows(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal, size_t rowBytes);
-  void ReadColourPlanes(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal, uint32_t planes,
-                        size_t planeBytes);
-  void StreamColourPlanes(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal, uint32_t planes,
-                          size_t planeBytes);
-  void ReadWholeColourPlanes(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal, uint32_t planes,
-                             size_t planeBytes);
+  void ReadColorPlanes(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal, uint32_t planes,
+                       size_t planeBytes);
+  void StreamColorPlanes(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal, uint32_t planes,
+                         size_t planeBytes);
+  void ReadWholeColorPlanes(TStream& stream, const uint16_t* byteCounts, uint64_t packedTotal, uint32_t planes,
+                            size_t planeBytes);
   // The progress notification after row r, which then moves ProgressArea a row down.
   void RowDone(uint32_t row);
 };

@@ -17,8 +17,7 @@ constexpr uint16_t SwapBytes16(uint16_t v) { return static_cast<uint16_t>((v << 
 template <int Bits>
 struct Depth {
   static_assert(Bits == 8 || Bits == 16);
-  static constexpr int kBits = Bits;
-  static constexpr size_t kBytes = Bits / 8;
+  static constexpr size_t SampleBytes = Bits / 8;
 };
 
 // The value of a stored sample: a byte, or a little-endian word whose bytes are
@@ -53,7 +52,7 @@ constexpr uint16_t Widen8To16(uint16_t v) { return static_cast<uint16_t>(v * 257
 // A colour sample from SourceBits to TargetBits, through the gamma table when Gamma
 // is set (16-to-16 never applies gamma). value is already in native byte order.
 template <int SourceBits, int TargetBits, bool Gamma>
-inline uint16_t ColourSample(uint16_t value, const uint8_t* gamma) {
+inline uint16_t ColorSample(uint16_t value, const uint8_t* gamma) {
   if constexpr (SourceBits == 8 && TargetBits == 8) {
     return Gamma ? gamma[value & 0xFF] : value;
   } else if constexpr (SourceBits == 8) {
@@ -69,7 +68,7 @@ inline uint16_t ColourSample(uint16_t value, const uint8_t* gamma) {
 // An alpha sample never passes through the gamma table.
 template <int SourceBits, int TargetBits>
 inline uint16_t AlphaSample(uint16_t value) {
-  return ColourSample<SourceBits, TargetBits, false>(value, nullptr);
+  return ColorSample<SourceBits, TargetBits, false>(value, nullptr);
 }
 
 // Calls convert(targetPixel) for every pixel selected by mask, the selector bit
@@ -150,21 +149,21 @@ inline bool LocateTriple(TSourcePointers source, size_t sampleBytes, SampleTripl
 
 // Byte offsets of the colour samples in a target pixel of red-green-blue or
 // blue-green-red order.
-struct ColourOffsets {
+struct ColorOffsets {
   size_t blue;
   size_t green;
   size_t red;
 };
 
-inline ColourOffsets OffsetsFor(bool toRgb, size_t sampleBytes) {
-  return toRgb ? ColourOffsets{2 * sampleBytes, sampleBytes, 0} : ColourOffsets{0, sampleBytes, 2 * sampleBytes};
+inline ColorOffsets OffsetsFor(bool toRgb, size_t sampleBytes) {
+  return toRgb ? ColorOffsets{2 * sampleBytes, sampleBytes, 0} : ColorOffsets{0, sampleBytes, 2 * sampleBytes};
 }
 
 // Where a converter of three source samples into a colour pixel reads and writes.
 struct TripleLayout {
   SampleTriple source;
   size_t targetStep;  // bytes from one target pixel to the next
-  ColourOffsets out;
+  ColorOffsets out;
 };
 
 // The layout for sourceBits samples into targetBits pixels (with an alpha sample

@@ -11,10 +11,10 @@
 
 namespace {
 
-const QColor kFormGrey(195, 195, 195);
-constexpr int kTopHeight = 33, kGapHeight = 10, kBottomHeight = 41, kStripWidth = 5;
+const QColor FormGrey(195, 195, 195);
+constexpr int TopHeight = 33, GapHeight = 10, BottomHeight = 41, StripWidth = 5;
 // Client size of the 350 x 399 window with its sizeable frame and caption.
-constexpr QSize kClientSize(342, 365);
+constexpr QSize ClientSize(342, 365);
 
 TJqPanel* MakePanel(QWidget* parent, const QString& name, const QColor& top, const QColor& bottom) {
   auto* panel = new TJqPanel(parent);
@@ -32,7 +32,7 @@ TFolderDialogFrame BuildFolderDialogFrame(QDialog* dialog, const QString& name, 
   dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint);
   QPalette colours = dialog->palette();
-  colours.setColor(QPalette::Window, kFormGrey);
+  colours.setColor(QPalette::Window, FormGrey);
   dialog->setPalette(colours);
   dialog->setAutoFillBackground(true);
   QFont font("Arial");
@@ -40,33 +40,33 @@ TFolderDialogFrame BuildFolderDialogFrame(QDialog* dialog, const QString& name, 
   dialog->setFont(font);
 
   TFolderDialogFrame frame;
-  frame.pn1 = MakePanel(dialog, "pn1", kFormGrey, QColor(183, 183, 183));
+  frame.pn1 = MakePanel(dialog, "pn1", FormGrey, QColor(183, 183, 183));
   frame.pn1->SetBottomLine(QColor(145, 145, 145));
   frame.lbseleted = new QLabel(frame.pn1);
   frame.lbseleted->setObjectName("lbseleted");
   frame.lbseleted->setTextFormat(Qt::PlainText);
   frame.lbseleted->setGeometry(labelPos.x(), labelPos.y(), 329, 14);
-  frame.pn2 = MakePanel(dialog, "pn2", QColor(173, 173, 173), kFormGrey);
-  frame.pn5 = MakePanel(dialog, "pn5", kFormGrey, kFormGrey);
-  frame.pn3 = MakePanel(dialog, "pn3", kFormGrey, kFormGrey);
-  frame.pn4 = MakePanel(dialog, "pn4", kFormGrey, QColor(183, 183, 183));
+  frame.pn2 = MakePanel(dialog, "pn2", QColor(173, 173, 173), FormGrey);
+  frame.pn5 = MakePanel(dialog, "pn5", FormGrey, FormGrey);
+  frame.pn3 = MakePanel(dialog, "pn3", FormGrey, FormGrey);
+  frame.pn4 = MakePanel(dialog, "pn4", FormGrey, QColor(183, 183, 183));
   frame.tree = new TJqShellTree(dialog);
   frame.tree->setObjectName(treeName);
-  dialog->resize(kClientSize);
-  DockFolderDialogFrame(frame, kClientSize);
+  dialog->resize(ClientSize);
+  DockFolderDialogFrame(frame, ClientSize);
   return frame;
 }
 
 void DockFolderDialogFrame(const TFolderDialogFrame& frame, QSize client) {
   const int w = client.width(), h = client.height();
-  frame.pn1->setGeometry(0, 0, w, kTopHeight);
-  frame.pn2->setGeometry(0, kTopHeight, w, kGapHeight);
-  frame.pn4->setGeometry(0, h - kBottomHeight, w, kBottomHeight);
-  const int middleTop = kTopHeight + kGapHeight;
-  const int middleHeight = std::max(0, h - kBottomHeight - middleTop);
-  frame.pn5->setGeometry(0, middleTop, kStripWidth, middleHeight);
-  frame.pn3->setGeometry(std::max(kStripWidth, w - kStripWidth), middleTop, kStripWidth, middleHeight);
-  frame.tree->setGeometry(kStripWidth, middleTop, std::max(0, w - 2 * kStripWidth), middleHeight);
+  frame.pn1->setGeometry(0, 0, w, TopHeight);
+  frame.pn2->setGeometry(0, TopHeight, w, GapHeight);
+  frame.pn4->setGeometry(0, h - BottomHeight, w, BottomHeight);
+  const int middleTop = TopHeight + GapHeight;
+  const int middleHeight = std::max(0, h - BottomHeight - middleTop);
+  frame.pn5->setGeometry(0, middleTop, StripWidth, middleHeight);
+  frame.pn3->setGeometry(std::max(StripWidth, w - StripWidth), middleTop, StripWidth, middleHeight);
+  frame.tree->setGeometry(StripWidth, middleTop, std::max(0, w - 2 * StripWidth), middleHeight);
 }
 
 QPushButton* MakeFolderDialogButton(QWidget* parent, const QString& name, const QString& text, QPoint pos, QSize size) {

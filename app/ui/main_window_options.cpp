@@ -74,7 +74,7 @@ void TFrUtama::pgoptionsShow() {
 void TFrUtama::tbrjpgqChange() { lbqjpg->setText(QString::number(tbrjpgq->value())); }
 
 namespace {
-const char* const kPathProperty = "nativePath";
+const char* const PathProperty = "nativePath";
 }
 
 void TFrUtama::btn1Click() {
@@ -87,12 +87,12 @@ void TFrUtama::edprfolderChange() {
 
 void TFrUtama::SetStoreFolderPath(const std::string& path) {
   // The bytes go first: the text's change handler reads them.
-  edprfolder->setProperty(kPathProperty, QByteArray::fromStdString(path));
+  edprfolder->setProperty(PathProperty, QByteArray::fromStdString(path));
   edprfolder->setText(ShownPath(path));
 }
 
 std::string TFrUtama::StoreFolderPath() const {
-  const QByteArray path = edprfolder->property(kPathProperty).toByteArray();
+  const QByteArray path = edprfolder->property(PathProperty).toByteArray();
   const QString text = edprfolder->text();
   if (!path.isEmpty() && ShownPath(path.toStdString()) == text) return path.toStdString();
   return QFile::encodeName(text).toStdString();

@@ -60,7 +60,7 @@ Qt::ItemFlags TGridModel::flags(const QModelIndex& index) const {
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
 }
 
-QStringList TGridModel::mimeTypes() const { return {kRowsMime}; }
+QStringList TGridModel::mimeTypes() const { return {RowsMime}; }
 
 QMimeData* TGridModel::mimeData(const QModelIndexList& indexes) const {
   std::vector<int> rows;
@@ -72,7 +72,7 @@ QMimeData* TGridModel::mimeData(const QModelIndexList& indexes) const {
   out << quint64(reinterpret_cast<quintptr>(this)) << quint32(rows.size());
   for (int r : rows) out << qint32(r);
   auto* data = new QMimeData;
-  data->setData(kRowsMime, bytes);
+  data->setData(RowsMime, bytes);
   return data;
 }
 
@@ -322,8 +322,8 @@ void TDataGrid::startDrag(Qt::DropActions) {
 }
 
 bool TDataGrid::IsOwnRows(const QMimeData* data) const {
-  if (!data || !data->hasFormat(TGridModel::kRowsMime)) return false;
-  QDataStream in(data->data(TGridModel::kRowsMime));
+  if (!data || !data->hasFormat(TGridModel::RowsMime)) return false;
+  QDataStream in(data->data(TGridModel::RowsMime));
   quint64 owner = 0;
   in >> owner;
   return owner == quint64(reinterpret_cast<quintptr>(model_));
@@ -352,7 +352,7 @@ void TDataGrid::dropEvent(QDropEvent* event) {
     event->ignore();
     return;
   }
-  QDataStream in(event->mimeData()->data(TGridModel::kRowsMime));
+  QDataStream in(event->mimeData()->data(TGridModel::RowsMime));
   quint64 owner = 0;
   quint32 count = 0;
   in >> owner >> count;

@@ -46,7 +46,7 @@ class TGridModel : public QAbstractTableModel {
   // Puts old row order[i] at position i; selection and current row follow their rows.
   void Reorder(const std::vector<int>& order);
 
-  static constexpr const char* kRowsMime = "application/x-vantrell-grid-rows";
+  static constexpr const char* RowsMime = "application/x-vantrell-grid-rows";
 
  private:
   std::vector<Row> rows_;

@@ -5,8 +5,8 @@
 #include <QStyleOption>
 
 namespace {
-constexpr int kMargin = 4;   // between the edge and the picture, in pixels
-constexpr int kSpacing = 4;  // between the picture and the caption
+constexpr int Margin = 4;   // between the edge and the picture, in pixels
+constexpr int Spacing = 4;  // between the picture and the caption
 }  // namespace
 
 TImageButton::TImageButton(const QString& name, QWidget* parent) : QToolButton(parent) {
@@ -30,9 +30,9 @@ const QPixmap& TImageButton::ShownPicture() const {
 
 QSize TImageButton::sizeHint() const {
   QSize picture = pictures_.Normal.deviceIndependentSize().toSize();
-  int width = 2 * kMargin + picture.width();
-  if (!text().isEmpty()) width += kSpacing + fontMetrics().horizontalAdvance(text());
-  return {width, std::max(picture.height(), fontMetrics().height()) + 2 * kMargin};
+  int width = 2 * Margin + picture.width();
+  if (!text().isEmpty()) width += Spacing + fontMetrics().horizontalAdvance(text());
+  return {width, std::max(picture.height(), fontMetrics().height()) + 2 * Margin};
 }
 
 bool TImageButton::event(QEvent* e) {
@@ -45,7 +45,7 @@ void TImageButton::paintEvent(QPaintEvent*) {
   const QPixmap& picture = ShownPicture();
   const QSize size = picture.deviceIndependentSize().toSize();
   const bool captioned = !text().isEmpty();
-  const int x = captioned ? kMargin : (width() - size.width()) / 2;
+  const int x = captioned ? Margin : (width() - size.width()) / 2;
   const int y = (height() - size.height()) / 2;
   if (!picture.isNull()) {
     if (!isEnabled()) painter.setOpacity(0.4);
@@ -53,7 +53,7 @@ void TImageButton::paintEvent(QPaintEvent*) {
     painter.setOpacity(1.0);
   }
   if (captioned) {
-    const QRect textRect(x + size.width() + kSpacing, 0, width() - x - size.width() - kSpacing, height());
+    const QRect textRect(x + size.width() + Spacing, 0, width() - x - size.width() - Spacing, height());
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic, text());
   }

@@ -44,7 +44,7 @@ QString CreateFolderWarning(const QString& systemError, const QString& folderNam
 }
 
 QString ShellPathText(const QString& filePath) {
-  if (filePath.size() > kMaxShellPath) return {};
+  if (filePath.size() > MaxShellPath) return {};
   return QDir::toNativeSeparators(filePath);
 }
 

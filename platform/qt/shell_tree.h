@@ -17,7 +17,7 @@ class TRenameDelegate;
 class TShellTreeModel;
 
 // Longest path the tree hands out, in characters; a longer one reads as no path.
-inline constexpr int kMaxShellPath = 260;
+inline constexpr int MaxShellPath = 260;
 
 // The names tried for a new folder, in order: "New Folder", "New Folder (2)" ..
 // "New Folder (50)", "fldr", "fldr2" .. "fldr50".
@@ -38,7 +38,7 @@ class TJqShellTree : public QTreeView {
   ~TJqShellTree() override;
 
   // The file-system path of the selected folder; empty for the computer node, for
-  // a path longer than kMaxShellPath and when nothing is selected.
+  // a path longer than MaxShellPath and when nothing is selected.
   QString SelectedPath() const;
   // Selects the folder, opening its parents. A folder that no longer exists
   // selects its nearest existing parent; an empty path leaves the selection alone.

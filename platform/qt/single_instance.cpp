@@ -15,8 +15,8 @@
 
 namespace {
 // The pause before a later start looks for the first one, and how long it keeps trying.
-constexpr int kFirstLookMs = 100;
-constexpr int kHandOverMs = 1000;
+constexpr int FirstLookMs = 100;
+constexpr int HandOverMs = 1000;
 }  // namespace
 
 TRunOnce::TRunOnce(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {
@@ -60,8 +60,8 @@ bool TRunOnce::Check(const QString& programPath, const QByteArrayList& commandLi
 }
 
 void TRunOnce::HandOver(const QString& socketPath, const QByteArrayList& commandLine) {
-  QThread::msleep(kFirstLookMs);
-  const QDeadlineTimer deadline(kHandOverMs);
+  QThread::msleep(FirstLookMs);
+  const QDeadlineTimer deadline(HandOverMs);
   QLocalSocket socket;
   for (;;) {
     socket.connectToServer(socketPath);

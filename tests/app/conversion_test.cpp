@@ -425,11 +425,11 @@ TEST_F(ConversionTest, ADocumentOfNoAreaFailsItsRowAndWritesNothing) {
 // the store folder.
 TEST_F(ConversionTest, ARowKilledMidwayLeavesTheEarlierOutputAndNoStrayFile) {
   // Large enough that the row outlives the moment its temporary appears, even on a busy machine.
-  constexpr uint32_t kWidth = 6000, kHeight = 3000;
-  std::vector<uint8_t> rgb(size_t{kWidth} * kHeight * 3);
-  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i / 3 / kWidth);  // one shade a row
+  constexpr uint32_t DocumentWidth = 6000, DocumentHeight = 3000;
+  std::vector<uint8_t> rgb(size_t{DocumentWidth} * DocumentHeight * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i / 3 / DocumentWidth);  // one shade a row
   std::string source = (home.Root() / "large.psd").string();
-  WriteFile(source, RgbDocument(kWidth, kHeight, rgb, 1).Build());
+  WriteFile(source, RgbDocument(DocumentWidth, DocumentHeight, rgb, 1).Build());
   rgb.clear();
   options.Naming.NamingMode = NamingAutonumber;
   const std::string earlier = ConvertRow(Source("rgb8_rle_33x17_im"), 0, 1, options);

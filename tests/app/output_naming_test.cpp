@@ -33,7 +33,7 @@ std::ostream& operator<<(std::ostream& os, const NamingCase& c) {
             << ", spaces " << c.spacesOption << "}";
 }
 
-const NamingCase kWorkedExamples[] = {
+const NamingCase WorkedExampleCases[] = {
     {"C:\\Img\\a.psd", "/C/Img/a.psd", 0, 0, 1, "Image", "", 0, 0, "", "C Img a", ".jpg"},
     {"C:\\a.psd", "/C/a.psd", 0, 3, 7, "Image", "", 0, 0, "", "C a", ".jpg"},
     {"C:\\My Pics\\Set  2\\Cover Art.psd", "/C/My Pics/Set  2/Cover Art.psd", 0, 0, 1, "Image", "", 0, 0, "",
@@ -56,7 +56,7 @@ const NamingCase kWorkedExamples[] = {
     {"C:\\x\\ab.tiff", "/C/x/ab.tiff", 0, 0, 1, "Image", "", 0, 0, "", "C x ab.", ".jpg"},
 };
 
-const NamingCase kEdgeCases[] = {
+const NamingCase EdgeCases[] = {
     // Two paths, one name: the later row will replace the earlier file.
     {"C:\\a b\\c.psd", "/C/a b/c.psd", 0, 0, 2, "Image", "", 0, 0, "", "C a b c", ".jpg"},
     {"C:\\a\\b c.psd", "/C/a/b c.psd", 0, 1, 2, "Image", "", 0, 0, "", "C a b c", ".jpg"},
@@ -113,9 +113,9 @@ std::string FormName(const ::testing::TestParamInfo<NamingParam>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, BuildOutputNameTest,
-                         ::testing::Combine(::testing::ValuesIn(kWorkedExamples), ::testing::Bool()), FormName);
+                         ::testing::Combine(::testing::ValuesIn(WorkedExampleCases), ::testing::Bool()), FormName);
 INSTANTIATE_TEST_SUITE_P(Edges, BuildOutputNameTest,
-                         ::testing::Combine(::testing::ValuesIn(kEdgeCases), ::testing::Bool()), FormName);
+                         ::testing::Combine(::testing::ValuesIn(EdgeCases), ::testing::Bool()), FormName);
 
 // Cases where the two forms part ways: ":" is a drive delimiter on Windows only,
 // "\" a separator on Windows only.

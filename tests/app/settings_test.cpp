@@ -69,7 +69,7 @@ TSettings With(void (*change)(TSettings&)) {
   return s;
 }
 
-const LoadCase kLoadCases[] = {
+const LoadCase LoadCases[] = {
     {"OnlyInit", "[Init]\nVal=TRUE\n", TSettings{}},
     {"MissingFile", nullptr, TSettings{}},
     {"Folders", "[InitDir]\nOpen=/in/files\nAdd=/in/folder\nStore=/out\n", With([](TSettings& s) {
@@ -124,7 +124,7 @@ TEST_P(LoadSettingsTest, GivesWhatTheControlsWouldShow) {
   EXPECT_EQ(Loaded(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, LoadSettingsTest, ::testing::ValuesIn(kLoadCases),
+INSTANTIATE_TEST_SUITE_P(Files, LoadSettingsTest, ::testing::ValuesIn(LoadCases),
                          [](const ::testing::TestParamInfo<LoadCase>& info) { return info.param.name; });
 
 // A mode the file leaves open keeps the mode the form had.

@@ -20,7 +20,7 @@ struct Rgb {
 
 // The picture ImageMagick wrote into every file of tests/data/platform: red, green,
 // blue over white, black and (10, 20, 30).
-const Rgb kSource[2][3] = {{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {{255, 255, 255}, {0, 0, 0}, {10, 20, 30}}};
+const Rgb SourcePixels[2][3] = {{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {{255, 255, 255}, {0, 0, 0}, {10, 20, 30}}};
 
 Rgb PixelAt(const TBitmap& b, int x, int y) {
   const uint8_t* row = b.ScanLine(y);
@@ -42,7 +42,7 @@ std::function<std::unique_ptr<TGraphic>()> Make() {
   return [] { return std::make_unique<Cls>(); };
 }
 
-Rgb Source(int x, int y) { return kSource[y][x]; }
+Rgb Source(int x, int y) { return SourcePixels[y][x]; }
 Rgb Grey(int x, int y) {
   // ImageMagick's grey levels of the source colours.
   static const uint8_t levels[2][3] = {{54, 182, 18}, {255, 0, 19}};
@@ -60,7 +60,7 @@ Rgb Fax(int x, int y) {
   return {v, v, v};
 }
 // Stored with the bottom-left origin of its header: the first stored row is the bottom one.
-Rgb BottomUp(int x, int y) { return kSource[1 - y][x]; }
+Rgb BottomUp(int x, int y) { return SourcePixels[1 - y][x]; }
 
 class PlatformReaders : public testing::TestWithParam<ReaderCase> {};
 

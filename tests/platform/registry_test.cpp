@@ -21,25 +21,25 @@ namespace {
 class RegistryTest : public ::testing::Test {
  protected:
   fs::path KeyFile() const { return home_.ConfigDir() / "registry/Software/Maker/App 1/Main Window.ini"; }
-  static constexpr const char* kKey = "Software\\Maker\\App 1\\Main Window";
+  static constexpr const char* Key = "Software\\Maker\\App 1\\Main Window";
 
   TempHome home_;
 };
 
 TEST_F(RegistryTest, AKeyIsAFileMirroringItsPath) {
-  EXPECT_EQ(TRegistry::KeyFileName(kKey), KeyFile().string());
+  EXPECT_EQ(TRegistry::KeyFileName(Key), KeyFile().string());
   TRegistry reg;
-  EXPECT_FALSE(reg.OpenKey(kKey, false));
+  EXPECT_FALSE(reg.OpenKey(Key, false));
   EXPECT_FALSE(fs::exists(home_.ConfigDir() / "registry"));  // reading never creates
   EXPECT_FALSE(reg.ValueExists("Left"));
-  ASSERT_TRUE(reg.OpenKey(kKey, true));
+  ASSERT_TRUE(reg.OpenKey(Key, true));
   EXPECT_TRUE(fs::is_regular_file(KeyFile()));
-  EXPECT_TRUE(reg.OpenKey(kKey, false));
+  EXPECT_TRUE(reg.OpenKey(Key, false));
 }
 
 TEST_F(RegistryTest, IntegersReadBackAsWritten) {
   TRegistry reg;
-  ASSERT_TRUE(reg.OpenKey(kKey, true));
+  ASSERT_TRUE(reg.OpenKey(Key, true));
   const int32_t values[] = {0, 198, -1680, INT32_MAX, INT32_MIN};
   for (int32_t v : values) {
     reg.WriteInteger("Left", v);
@@ -47,7 +47,7 @@ TEST_F(RegistryTest, IntegersReadBackAsWritten) {
   }
   reg.WriteInteger("Top", 7);
   TRegistry other;
-  ASSERT_TRUE(other.OpenKey(kKey, false));
+  ASSERT_TRUE(other.OpenKey(Key, false));
   EXPECT_EQ(other.ReadInteger("Top"), 7);
   EXPECT_EQ(other.ReadInteger("Width"), std::nullopt);
 }
@@ -56,7 +56,7 @@ TEST_F(RegistryTest, AValueHoldingNoIntegerReadsAsMissing) {
   fs::create_directories(KeyFile().parent_path());
   std::ofstream(KeyFile()) << "[Values]\nLeft=abc\nTop=\nWidth=12\n";
   TRegistry reg;
-  ASSERT_TRUE(reg.OpenKey(kKey, false));
+  ASSERT_TRUE(reg.OpenKey(Key, false));
   EXPECT_TRUE(reg.ValueExists("Left"));
   EXPECT_EQ(reg.ReadInteger("Left"), std::nullopt);
   EXPECT_EQ(reg.ReadInteger("Top"), std::nullopt);
@@ -80,14 +80,14 @@ TEST_F(RegistryTest, FailedWritesRaise) {
   } catch (const ERegistryException& e) {
     EXPECT_EQ(e.Message(), "Failed to set data for 'Left'");
   }
-  ASSERT_TRUE(reg.OpenKey(kKey, true));
+  ASSERT_TRUE(reg.OpenKey(Key, true));
   fs::remove_all(home_.ConfigDir() / "registry");
   EXPECT_THROW(reg.WriteInteger("Top", 1), ERegistryException);
 }
 
 TEST_F(RegistryTest, AWriteCutShortLeavesTheStoredPlacementByteForByte) {
   TRegistry reg;
-  ASSERT_TRUE(reg.OpenKey(kKey, true));
+  ASSERT_TRUE(reg.OpenKey(Key, true));
   for (const char* name : {"Left", "Top", "Width", "Height", "State"}) reg.WriteInteger(name, 198);
   std::ifstream in(KeyFile(), std::ios::binary);
   const std::string earlier((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -107,7 +107,7 @@ TEST_F(RegistryTest, AKeyThatCannotBeCreatedDoesNotOpen) {
   fs::create_directories(home_.ConfigDir() / "registry/Software");
   std::ofstream(home_.ConfigDir() / "registry/Software/Maker") << "a file in the way";
   TRegistry reg;
-  EXPECT_FALSE(reg.OpenKey(kKey, true));
+  EXPECT_FALSE(reg.OpenKey(Key, true));
   EXPECT_FALSE(reg.HasCurrentKey());
 }
 

@@ -12,10 +12,10 @@
 
 namespace {
 
-const std::string kInvalidDepth = "Color depth is invalid. Bits per sample must be 1, 2, 4, 8 or 16.";
-const std::string kInvalidCount = "Sample count per pixel does not correspond to the given color scheme.";
-const std::string kPaletteMismatch = "Conversion between indexed and non-indexed pixel formats is not supported.";
-const std::string kNoConverter = "Color conversion failed. Could not find a proper method.";
+const std::string InvalidDepth = "Color depth is invalid. Bits per sample must be 1, 2, 4, 8 or 16.";
+const std::string InvalidCount = "Sample count per pixel does not correspond to the given color scheme.";
+const std::string PaletteMismatchMessage = "Conversion between indexed and non-indexed pixel formats is not supported.";
+const std::string NoConverterMessage = "Color conversion failed. Could not find a proper method.";
 
 // Runs the converter choice without converting anything.
 void Choose(TColorManager& cm) { cm.ConvertPixelRow({}, nullptr, 0, 255); }
@@ -72,33 +72,33 @@ struct SetterCase {
 
 std::ostream& operator<<(std::ostream& os, const SetterCase& c) { return os << c.name; }
 
-const std::vector<uint8_t> kEveryDepth{1, 2, 3, 4, 5, 7, 8, 12, 15, 16};
+const std::vector<uint8_t> EveryDepth{1, 2, 3, 4, 5, 7, 8, 12, 15, 16};
 
-const std::vector<SetterCase> kSetterCases = {
+const std::vector<SetterCase> SetterCases = {
     {"SourceSampleBits",
      &TColorManager::SetSourceSampleBits,
      &TColorManager::GetSourceSampleBits,
-     kEveryDepth,
+     EveryDepth,
      {0, 17, 255},
-     kInvalidDepth},
+     InvalidDepth},
     {"TargetSampleBits",
      &TColorManager::SetTargetSampleBits,
      &TColorManager::GetTargetSampleBits,
-     kEveryDepth,
+     EveryDepth,
      {0, 17, 255},
-     kInvalidDepth},
+     InvalidDepth},
     {"SourceSampleCount",
      &TColorManager::SetSourceSampleCount,
      &TColorManager::GetSourceSampleCount,
      {1, 2, 4},
      {0, 5, 255},
-     kInvalidCount},
+     InvalidCount},
     {"TargetSampleCount",
      &TColorManager::SetTargetSampleCount,
      &TColorManager::GetTargetSampleCount,
      {1, 2, 4},
      {0, 5, 255},
-     kInvalidCount},
+     InvalidCount},
 };
 
 class Setter : public testing::TestWithParam<SetterCase> {};
@@ -134,7 +134,7 @@ TEST_P(Setter, MarksAChangeOnlyForADifferentValue) {
   EXPECT_TRUE(cm.GetSettingsChanged());
 }
 
-INSTANTIATE_TEST_SUITE_P(ColorManager, Setter, testing::ValuesIn(kSetterCases), CaseName<SetterCase>);
+INSTANTIATE_TEST_SUITE_P(ColorManager, Setter, testing::ValuesIn(SetterCases), CaseName<SetterCase>);
 
 TEST(ColorManager, ModelSettersMarkOnlyRealChanges) {
   TColorManager cm;
@@ -174,7 +174,7 @@ struct ChoiceCase {
 
 std::ostream& operator<<(std::ostream& os, const ChoiceCase& c) { return os << c.name; }
 
-const std::vector<ChoiceCase> kChoiceCases = {
+const std::vector<ChoiceCase> ChoiceCases = {
     {"RGB to BGR", cmRGB, cmBGR, Outcome::Converter, &TColorManager::RowRgbToBgr},
     {"RGBA to BGRA", cmRGBA, cmBGRA, Outcome::Converter, &TColorManager::RowRgbToBgr},
     {"RGB to BGRA", cmRGB, cmBGRA, Outcome::Converter, &TColorManager::RowRgbToBgr},
@@ -210,12 +210,12 @@ TEST_P(Choice, PicksTheConverterOrRaisesOnEveryRow) {
         EXPECT_FALSE(cm.GetSettingsChanged());
         break;
       case Outcome::NoConverter:
-        EXPECT_EQ(ColorErrorOf([&] { Choose(cm); }), kNoConverter) << "row " << row;
+        EXPECT_EQ(ColorErrorOf([&] { Choose(cm); }), NoConverterMessage) << "row " << row;
         EXPECT_EQ(cm.GetRowConverter(), nullptr);
         EXPECT_FALSE(cm.GetSettingsChanged()) << "the choice is not repeated";
         break;
       case Outcome::PaletteMismatch:
-        EXPECT_EQ(ColorErrorOf([&] { Choose(cm); }), kPaletteMismatch) << "row " << row;
+        EXPECT_EQ(ColorErrorOf([&] { Choose(cm); }), PaletteMismatchMessage) << "row " << row;
         EXPECT_EQ(cm.GetRowConverter(), nullptr);
         EXPECT_TRUE(cm.GetSettingsChanged()) << "the choice is repeated at the next row";
         break;
@@ -223,7 +223,7 @@ TEST_P(Choice, PicksTheConverterOrRaisesOnEveryRow) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ColorManager, Choice, testing::ValuesIn(kChoiceCases), CaseName<ChoiceCase>);
+INSTANTIATE_TEST_SUITE_P(ColorManager, Choice, testing::ValuesIn(ChoiceCases), CaseName<ChoiceCase>);
 
 TEST(ColorManager, ChoiceKeepsAlphaFlagsInStepWithTheModels) {
   TColorManager cm;
@@ -246,7 +246,7 @@ TEST(ColorManager, PaletteMismatchLeavesTheAlphaFlags) {
   cm.SetSourceModel(cmGrayAlpha);
   cm.SetTargetModel(cmRGBA);
   cm.TargetFlags = {};
-  EXPECT_EQ(ColorErrorOf([&] { Choose(cm); }), kPaletteMismatch);
+  EXPECT_EQ(ColorErrorOf([&] { Choose(cm); }), PaletteMismatchMessage);
   EXPECT_TRUE(cm.SourceFlags.Empty());
   EXPECT_TRUE(cm.TargetFlags.Empty());
 }
@@ -257,7 +257,7 @@ TEST(ColorManager, MissingConverterRaisesBeforeLookingAtTheRow) {
   Bytes target(3, 7);
   const Bytes row{1, 2, 3};
   const std::vector<const uint8_t*> source{row.data()};
-  EXPECT_EQ(ColorErrorOf([&] { cm.ConvertPixelRow(source, target.data(), 1, 255); }), kNoConverter);
+  EXPECT_EQ(ColorErrorOf([&] { cm.ConvertPixelRow(source, target.data(), 1, 255); }), NoConverterMessage);
   EXPECT_EQ(target, (Bytes{7, 7, 7}));
   cm.SetSourceModel(cmRGB);
   cm.ConvertPixelRow(source, target.data(), 1, 255);
@@ -286,7 +286,7 @@ std::ostream& operator<<(std::ostream& os, const DepthCase& c) {
   return os << int(c.samples) << " samples of " << int(c.bits) << " bits";
 }
 
-const std::vector<DepthCase> kDepthCases = {
+const std::vector<DepthCase> DepthCases = {
     {1, 1, pd1Bit},   {1, 2, pd4Bit},   {1, 4, pd4Bit},   {1, 5, pdCustom}, {1, 7, pdCustom},
     {1, 8, pd8Bit},   {1, 16, pd8Bit},  {2, 1, pdCustom}, {2, 8, pdCustom}, {2, 16, pdCustom},
     {3, 1, pd15Bit},  {3, 5, pd15Bit},  {3, 6, pd24Bit},  {3, 8, pd24Bit},  {3, 16, pd24Bit},
@@ -312,7 +312,7 @@ TEST_P(PixelFormat, FollowsSamplesAndBitsOfTheSide) {
   EXPECT_EQ(source.PixelFormatFor(1), pdCustom);
 }
 
-INSTANTIATE_TEST_SUITE_P(ColorManager, PixelFormat, testing::ValuesIn(kDepthCases));
+INSTANTIATE_TEST_SUITE_P(ColorManager, PixelFormat, testing::ValuesIn(DepthCases));
 
 // ---- gamma table
 

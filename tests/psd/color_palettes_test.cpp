@@ -12,7 +12,7 @@ namespace {
 
 TPaletteEntry Rgb(uint8_t r, uint8_t g, uint8_t b) { return TPaletteEntry{r, g, b, 0}; }
 TPaletteEntry Grey(uint8_t v) { return Rgb(v, v, v); }
-const TPaletteEntry kBlack = Rgb(0, 0, 0);
+const TPaletteEntry Black = Rgb(0, 0, 0);
 
 // ---- grey ramps
 
@@ -27,7 +27,7 @@ struct GrayCase {
 
 std::ostream& operator<<(std::ostream& os, const GrayCase& c) { return os << c.name; }
 
-const std::vector<GrayCase> kGrayCases = {
+const std::vector<GrayCase> GrayCases = {
     {"1 bit black first", 1, 1, false, false, {0, 255}},
     {"1 bit white first", 1, 1, true, false, {255, 0}},
     {"2 bits", 2, 1, false, false, {0, 85, 170, 255}},
@@ -64,7 +64,7 @@ TEST_P(GrayPalette, IsTheRampOfTheTargetDepth) {
   EXPECT_EQ(cm.BuildGrayPalette(c.minimumIsWhite), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(ColorManager, GrayPalette, testing::ValuesIn(kGrayCases), CaseName<GrayCase>);
+INSTANTIATE_TEST_SUITE_P(ColorManager, GrayPalette, testing::ValuesIn(GrayCases), CaseName<GrayCase>);
 
 // ---- colour tables
 
@@ -81,7 +81,7 @@ struct ColorCase {
 
 std::ostream& operator<<(std::ostream& os, const ColorCase& c) { return os << c.name; }
 
-const std::vector<ColorCase> kColorCases = {
+const std::vector<ColorCase> ColorCases = {
     {"interleaved 8 red first",
      plInterleaved8,
      {{10, 20, 30, 40, 50, 60}},
@@ -142,8 +142,8 @@ const std::vector<ColorCase> kColorCases = {
      1,
      false,
      {Rgb(2, 3, 4)}},
-    {"unknown layout gives black entries", static_cast<TPaletteLayout>(8), {{1, 2, 3}}, 2, false, {kBlack, kBlack}},
-    {"planar layout with one pointer gives black entries", plPlanar8, {{1, 2, 3}}, 1, false, {kBlack}},
+    {"unknown layout gives black entries", static_cast<TPaletteLayout>(8), {{1, 2, 3}}, 2, false, {Black, Black}},
+    {"planar layout with one pointer gives black entries", plPlanar8, {{1, 2, 3}}, 1, false, {Black}},
     {"count 0 gives no palette", plPlanar8, {{1}, {2}, {3}}, 0, false, {}},
 };
 
@@ -157,7 +157,7 @@ TEST_P(ColorPalette, ReadsTheTableByItsLayout) {
   EXPECT_EQ(cm.BuildColorPalette(PointersTo(c.source), c.layout, c.count, c.blueFirst), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(ColorManager, ColorPalette, testing::ValuesIn(kColorCases), CaseName<ColorCase>);
+INSTANTIATE_TEST_SUITE_P(ColorManager, ColorPalette, testing::ValuesIn(ColorCases), CaseName<ColorCase>);
 
 // Three planes of n bytes: red i, green 255 - i, blue i / 2 at entry i (wrapping at 256).
 std::vector<Bytes> Ramps(int n) {
@@ -215,8 +215,8 @@ TEST(ColorPalette, MissingEntriesOfASpreadTableAreBlack) {
   ASSERT_EQ(palette.size(), 16u);
   EXPECT_EQ(palette[4], Rgb(1, 2, 3));
   EXPECT_EQ(palette[5], Rgb(11, 12, 13));
-  EXPECT_EQ(palette[10], kBlack);
-  EXPECT_EQ(palette[15], kBlack);
+  EXPECT_EQ(palette[10], Black);
+  EXPECT_EQ(palette[15], Black);
 }
 
 struct NarrowCase {
@@ -269,8 +269,8 @@ std::string ColorErrorOf(TColorManager& cm, std::vector<Single> weights, uint8_t
   return "(no error)";
 }
 
-const std::string kInvalidSubsampling = "Subsampling value is invalid. Allowed are 1, 2 and 4.";
-const std::string kOrder = "Vertical subsampling value must be <= horizontal subsampling value.";
+const std::string InvalidSubsampling = "Subsampling value is invalid. Allowed are 1, 2 and 4.";
+const std::string Order = "Vertical subsampling value must be <= horizontal subsampling value.";
 
 struct SubsamplingCase {
   uint8_t horizontal;
@@ -303,10 +303,10 @@ TEST_P(Subsampling, IsCheckedAcrossThenDownThenOrder) {
 INSTANTIATE_TEST_SUITE_P(
     ColorManager, Subsampling,
     testing::Values(SubsamplingCase{1, 1, ""}, SubsamplingCase{2, 1, ""}, SubsamplingCase{4, 2, ""},
-                    SubsamplingCase{4, 4, ""}, SubsamplingCase{2, 4, kOrder}, SubsamplingCase{1, 2, kOrder},
-                    SubsamplingCase{3, 1, kInvalidSubsampling}, SubsamplingCase{0, 1, kInvalidSubsampling},
-                    SubsamplingCase{8, 1, kInvalidSubsampling}, SubsamplingCase{4, 3, kInvalidSubsampling},
-                    SubsamplingCase{3, 4, kInvalidSubsampling}));
+                    SubsamplingCase{4, 4, ""}, SubsamplingCase{2, 4, Order}, SubsamplingCase{1, 2, Order},
+                    SubsamplingCase{3, 1, InvalidSubsampling}, SubsamplingCase{0, 1, InvalidSubsampling},
+                    SubsamplingCase{8, 1, InvalidSubsampling}, SubsamplingCase{4, 3, InvalidSubsampling},
+                    SubsamplingCase{3, 4, InvalidSubsampling}));
 
 TEST(YCbCrSettings, WeightsReplaceOnlyWhatTheListHolds) {
   TColorManager cm;

@@ -7,13 +7,13 @@
 
 namespace {
 
-const TConversionFlags kSwap{cfSwapBytes};
-const TConversionFlags kLabFlags{cfLabLightnessScaled, cfLabChromaBiased};
-const TConversionFlags kLabFlagsSwap{cfLabLightnessScaled, cfLabChromaBiased, cfSwapBytes};
+const TConversionFlags Swap{cfSwapBytes};
+const TConversionFlags LabFlags{cfLabLightnessScaled, cfLabChromaBiased};
+const TConversionFlags LabFlagsSwap{cfLabLightnessScaled, cfLabChromaBiased, cfSwapBytes};
 
 // Ink amounts: 0 is no ink. A colour sample is 255 - X - K + X * K div 255 at 8 bits:
 // X = 128, K = 128 gives 63; X = 100, K = 50 gives 124; X = 0, K = 50 gives 205.
-const std::vector<ConverterCase> kCmykCases = {
+const std::vector<ConverterCase> CmykCases = {
     {"no ink is white", cmCMYK, cmRGB, 8, 8, {}, {{0}, {0}, {0}, {0}}, 1, 255, {255, 255, 255}},
     {"full black is black whatever the inks", cmCMYK, cmRGB, 8, 8, {}, {{10}, {100}, {200}, {255}}, 1, 255, {0, 0, 0}},
     {"ink and black 128 give 63", cmCMYK, cmRGB, 8, 8, {}, {{128}, {128}, {128}, {128}}, 1, 255, {63, 63, 63}},
@@ -74,7 +74,7 @@ const std::vector<ConverterCase> kCmykCases = {
      cmBGR,
      16,
      16,
-     kSwap,
+     Swap,
      {WordsBE({32768, 0}), WordsBE({32768, 65535}), WordsBE({32768, 0}), WordsBE({32768, 0})},
      2,
      255,
@@ -94,7 +94,7 @@ const std::vector<ConverterCase> kCmykCases = {
      cmRGB,
      16,
      16,
-     kSwap,
+     Swap,
      {{0x12, 0x34}, {0, 0}, {0, 0}, {0, 0}},
      1,
      255,
@@ -104,7 +104,7 @@ const std::vector<ConverterCase> kCmykCases = {
      cmRGB,
      16,
      8,
-     kSwap,
+     Swap,
      {WordsBE({32768, 32768, 32768, 32768, 65535, 0, 0, 0})},
      2,
      255,
@@ -118,7 +118,7 @@ const std::vector<ConverterCase> kCmykCases = {
      {{100, 0}, {0, 0}, {255, 0}, {50, 0}},
      2,
      255,
-     {0, 205, 124, kUntouched, 255, 255, 255, kUntouched}},
+     {0, 205, 124, UntouchedByte, 255, 255, 255, UntouchedByte}},
     {"16-bit alpha target: pixels 8 bytes apart",
      cmCMYK,
      cmRGBA,
@@ -146,25 +146,25 @@ const std::vector<ConverterCase> kCmykCases = {
 
 class CmykRows : public testing::TestWithParam<ConverterCase> {};
 TEST_P(CmykRows, WritesExpectedTarget) { ExpectConvertedRow(GetParam()); }
-INSTANTIATE_TEST_SUITE_P(Cmyk, CmykRows, testing::ValuesIn(kCmykCases), CaseName<ConverterCase>);
+INSTANTIATE_TEST_SUITE_P(Cmyk, CmykRows, testing::ValuesIn(CmykCases), CaseName<ConverterCase>);
 
 // Stored Lab values with both flags: L 0..255 for 0..100, a and b biased by 128.
 // 16-bit samples map their lightness 0..65535 to 0..255 and keep the high byte of the
 // chroma: stored 128, 200, 60 become 32896, 51200, 15360.
-const std::vector<ConverterCase> kLabCases = {
-    {"black", cmLab, cmBGR, 8, 8, kLabFlags, {{0}, {128}, {128}}, 1, 255, {0, 0, 0}},
-    {"white, red 254.745 rounds up", cmLab, cmBGR, 8, 8, kLabFlags, {{255}, {128}, {128}}, 1, 255, {255, 255, 255}},
-    {"mid grey", cmLab, cmBGR, 8, 8, kLabFlags, {{128}, {128}, {128}}, 1, 255, {47, 47, 47}},
-    {"colour in BGR order", cmLab, cmBGR, 8, 8, kLabFlags, {{128}, {200}, {60}}, 1, 255, {211, 12, 106}},
-    {"colour in RGB order", cmLab, cmRGB, 8, 8, kLabFlags, {{128}, {200}, {60}}, 1, 255, {106, 12, 211}},
-    {"L 7.84 takes the linear branch", cmLab, cmBGR, 8, 8, kLabFlags, {{20}, {200}, {60}}, 1, 255, {15, 0, 10}},
-    {"L 8.24 takes the cube branch", cmLab, cmBGR, 8, 8, kLabFlags, {{21}, {200}, {60}}, 1, 255, {47, 0, 7}},
+const std::vector<ConverterCase> LabCases = {
+    {"black", cmLab, cmBGR, 8, 8, LabFlags, {{0}, {128}, {128}}, 1, 255, {0, 0, 0}},
+    {"white, red 254.745 rounds up", cmLab, cmBGR, 8, 8, LabFlags, {{255}, {128}, {128}}, 1, 255, {255, 255, 255}},
+    {"mid grey", cmLab, cmBGR, 8, 8, LabFlags, {{128}, {128}, {128}}, 1, 255, {47, 47, 47}},
+    {"colour in BGR order", cmLab, cmBGR, 8, 8, LabFlags, {{128}, {200}, {60}}, 1, 255, {211, 12, 106}},
+    {"colour in RGB order", cmLab, cmRGB, 8, 8, LabFlags, {{128}, {200}, {60}}, 1, 255, {106, 12, 211}},
+    {"L 7.84 takes the linear branch", cmLab, cmBGR, 8, 8, LabFlags, {{20}, {200}, {60}}, 1, 255, {15, 0, 10}},
+    {"L 8.24 takes the cube branch", cmLab, cmBGR, 8, 8, LabFlags, {{21}, {200}, {60}}, 1, 255, {47, 0, 7}},
     {"interleaved L, a, b",
      cmLab,
      cmBGR,
      8,
      8,
-     kLabFlags,
+     LabFlags,
      {{128, 200, 60, 255, 128, 128}},
      2,
      255,
@@ -185,7 +185,7 @@ const std::vector<ConverterCase> kLabCases = {
      cmRGB,
      8,
      16,
-     kLabFlags,
+     LabFlags,
      {{128}, {200}, {60}},
      1,
      255,
@@ -195,7 +195,7 @@ const std::vector<ConverterCase> kLabCases = {
      cmBGR,
      16,
      8,
-     kLabFlagsSwap,
+     LabFlagsSwap,
      {WordsBE({32896, 65535, 0, 32896}), WordsBE({51200, 32768, 32768, 32768}), WordsBE({15360, 32768, 32768, 32768})},
      4,
      255,
@@ -205,7 +205,7 @@ const std::vector<ConverterCase> kLabCases = {
      cmBGR,
      16,
      8,
-     kLabFlags,
+     LabFlags,
      {WordsLE({32896, 51200, 15360})},
      1,
      255,
@@ -235,7 +235,7 @@ const std::vector<ConverterCase> kLabCases = {
      cmRGB,
      16,
      16,
-     kLabFlagsSwap,
+     LabFlagsSwap,
      {WordsBE({32896}), WordsBE({51200}), WordsBE({15360})},
      1,
      255,
@@ -245,29 +245,29 @@ const std::vector<ConverterCase> kLabCases = {
      cmRGBA,
      8,
      8,
-     kLabFlags,
+     LabFlags,
      {{128, 0}, {200, 128}, {60, 128}},
      2,
      255,
-     {106, 12, 211, kUntouched, 0, 0, 0, kUntouched}},
+     {106, 12, 211, UntouchedByte, 0, 0, 0, UntouchedByte}},
     {"mask 0x80 converts pixels 0 and 8 from source pixels 0 and 1",
      cmLab,
      cmBGR,
      8,
      8,
-     kLabFlags,
+     LabFlags,
      {{255, 0, 99}, {128, 128, 99}, {128, 128, 99}},
      9,
      0x80,
      Concat({{255, 255, 255}, Untouched(21), {0, 0, 0}})},
-    {"count 0 writes nothing", cmLab, cmBGR, 8, 8, kLabFlags, {{0}, {128}, {128}}, 0, 255, Untouched(3)},
-    {"two pointers write nothing", cmLab, cmBGR, 8, 8, kLabFlags, {{0}, {128}}, 1, 255, Untouched(3)},
-    {"source depth 4 writes nothing", cmLab, cmBGR, 4, 8, kLabFlags, {{0}, {128}, {128}}, 1, 255, Untouched(3)},
+    {"count 0 writes nothing", cmLab, cmBGR, 8, 8, LabFlags, {{0}, {128}, {128}}, 0, 255, Untouched(3)},
+    {"two pointers write nothing", cmLab, cmBGR, 8, 8, LabFlags, {{0}, {128}}, 1, 255, Untouched(3)},
+    {"source depth 4 writes nothing", cmLab, cmBGR, 4, 8, LabFlags, {{0}, {128}, {128}}, 1, 255, Untouched(3)},
 };
 
 class LabRows : public testing::TestWithParam<ConverterCase> {};
 TEST_P(LabRows, WritesExpectedTarget) { ExpectConvertedRow(GetParam()); }
-INSTANTIATE_TEST_SUITE_P(Lab, LabRows, testing::ValuesIn(kLabCases), CaseName<ConverterCase>);
+INSTANTIATE_TEST_SUITE_P(Lab, LabRows, testing::ValuesIn(LabCases), CaseName<ConverterCase>);
 
 // The stated meaning of unbiased chroma: the bytes 255 and 128 are -1 and -128, the
 // same as the biased bytes 127 and 0.
@@ -282,7 +282,7 @@ TEST(LabRows, UnbiasedChromaBytesAreSigned) {
     cm.ConvertPixelRow(source, target.data(), 1, 255);
     return target;
   };
-  EXPECT_EQ(convert({cfLabLightnessScaled}, 255, 128), convert(kLabFlags, 127, 0));
+  EXPECT_EQ(convert({cfLabLightnessScaled}, 255, 128), convert(LabFlags, 127, 0));
 }
 
 // Every 8-bit ink and black pair: 255 - x - k + x * k div 255 equals the product of

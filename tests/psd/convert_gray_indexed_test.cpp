@@ -7,10 +7,10 @@
 
 namespace {
 
-const TConversionFlags kSwap{cfSwapBytes};
+const TConversionFlags Swap{cfSwapBytes};
 
 // Packed rows: the first pixel in the most significant bits of a byte.
-const std::vector<ConverterCase> kPackedCases = {
+const std::vector<ConverterCase> PackedCases = {
     {"1 to 8", cmGray, cmGray, 1, 8, {}, {{0xB0}}, 4, 255, {255, 0, 255, 255}},
     {"8 to 1 fills a byte from bit 7, only 255 gives 1",
      cmGray,
@@ -45,14 +45,14 @@ const std::vector<ConverterCase> kPackedCases = {
      {{10, 20, 30, 40}},
      8,
      0xAA,
-     {10, kUntouched, 20, kUntouched, 30, kUntouched, 40, kUntouched}},
+     {10, UntouchedByte, 20, UntouchedByte, 30, UntouchedByte, 40, UntouchedByte}},
     {"mask 0x80 over 10 packed pixels", cmGray, cmGray, 1, 4, {}, {{0x40}}, 10, 0x80, {0x0E, 0xEE, 0xEE, 0xEE, 0xFE}},
     {"1 to 1 under a mask sets and clears single bits", cmIndexed, cmIndexed, 1, 1, {}, {{0x40}}, 8, 0x81, {0x6F}},
-    {"swap flag has no effect on packed rows", cmGray, cmGray, 8, 8, kSwap, {{1, 2}}, 2, 255, {1, 2}},
+    {"swap flag has no effect on packed rows", cmGray, cmGray, 8, 8, Swap, {{1, 2}}, 2, 255, {1, 2}},
     {"count 0 writes nothing", cmIndexed, cmIndexed, 4, 8, {}, {{0xFF}}, 0, 255, Untouched(1)},
 };
 
-const std::vector<ConverterCase> kWideIndexCases = {
+const std::vector<ConverterCase> WideIndexCases = {
     {"16 to 4: 65535 gives 15, 32768 gives 7; the last lower nibble stays",
      cmIndexed,
      cmIndexed,
@@ -68,7 +68,7 @@ const std::vector<ConverterCase> kWideIndexCases = {
      cmIndexed,
      16,
      8,
-     kSwap,
+     Swap,
      {WordsBE({65535, 65534, 257, 256})},
      4,
      255,
@@ -99,7 +99,7 @@ const std::vector<ConverterCase> kWideIndexCases = {
      Concat({Untouched(2), WordsLE({65535, 0})})},
     {"8 to 16 multiplies by 257", cmIndexed, cmIndexed, 8, 16, {}, {{1, 255}}, 2, 255, WordsLE({257, 65535})},
     {"16 to 16 copies", cmIndexed, cmIndexed, 16, 16, {}, {WordsLE({0x1234, 7})}, 2, 255, WordsLE({0x1234, 7})},
-    {"16 to 16 swapped", cmIndexed, cmIndexed, 16, 16, kSwap, {WordsLE({0x1234})}, 1, 255, WordsLE({0x3412})},
+    {"16 to 16 swapped", cmIndexed, cmIndexed, 16, 16, Swap, {WordsLE({0x1234})}, 1, 255, WordsLE({0x3412})},
     {"16 to 16 under a mask",
      cmIndexed,
      cmIndexed,
@@ -113,12 +113,12 @@ const std::vector<ConverterCase> kWideIndexCases = {
     {"16 to 16 count 0", cmIndexed, cmIndexed, 16, 16, {}, {WordsLE({1})}, 0, 255, Untouched(2)},
 };
 
-const std::vector<ConverterCase> kGrayCases = {
+const std::vector<ConverterCase> GrayCases = {
     {"16 to 8 reads low byte first", cmGray, cmGray, 16, 8, {}, {{0x12, 0x34}}, 1, 255, {51}},
-    {"16 to 8 swapped reads high byte first", cmGray, cmGray, 16, 8, kSwap, {{0x12, 0x34}}, 1, 255, {18}},
+    {"16 to 8 swapped reads high byte first", cmGray, cmGray, 16, 8, Swap, {{0x12, 0x34}}, 1, 255, {18}},
     {"16 to 8 truncates", cmGray, cmGray, 16, 8, {}, {WordsLE({65535, 65534, 257, 256})}, 4, 255, {255, 254, 1, 0}},
     {"8 to 16 multiplies by 257", cmGray, cmGray, 8, 16, {}, {{255, 1}}, 2, 255, WordsLE({65535, 257})},
-    {"16 to 16 swapped", cmGray, cmGray, 16, 16, kSwap, {{0x12, 0x34}}, 1, 255, {0x34, 0x12}},
+    {"16 to 16 swapped", cmGray, cmGray, 16, 16, Swap, {{0x12, 0x34}}, 1, 255, {0x34, 0x12}},
     {"16 to 16 unswapped", cmGray, cmGray, 16, 16, {}, {{0x12, 0x34}}, 1, 255, {0x12, 0x34}},
     {"grey and alpha: the alpha is skipped", cmGrayAlpha, cmGray, 8, 8, {}, {{10, 200, 20, 201}}, 2, 255, {10, 20}},
     {"16-bit grey and alpha steps 4 bytes",
@@ -126,7 +126,7 @@ const std::vector<ConverterCase> kGrayCases = {
      cmGray,
      16,
      8,
-     kSwap,
+     Swap,
      {WordsBE({257, 65535, 514, 0})},
      2,
      255,
@@ -148,15 +148,15 @@ const std::vector<ConverterCase> kGrayCases = {
 
 class PackedRows : public testing::TestWithParam<ConverterCase> {};
 TEST_P(PackedRows, WritesExpectedTarget) { ExpectConvertedRow(GetParam()); }
-INSTANTIATE_TEST_SUITE_P(Repack, PackedRows, testing::ValuesIn(kPackedCases), CaseName<ConverterCase>);
+INSTANTIATE_TEST_SUITE_P(Repack, PackedRows, testing::ValuesIn(PackedCases), CaseName<ConverterCase>);
 
 class WideIndexRows : public testing::TestWithParam<ConverterCase> {};
 TEST_P(WideIndexRows, WritesExpectedTarget) { ExpectConvertedRow(GetParam()); }
-INSTANTIATE_TEST_SUITE_P(Indexed, WideIndexRows, testing::ValuesIn(kWideIndexCases), CaseName<ConverterCase>);
+INSTANTIATE_TEST_SUITE_P(Indexed, WideIndexRows, testing::ValuesIn(WideIndexCases), CaseName<ConverterCase>);
 
 class GrayRows : public testing::TestWithParam<ConverterCase> {};
 TEST_P(GrayRows, WritesExpectedTarget) { ExpectConvertedRow(GetParam()); }
-INSTANTIATE_TEST_SUITE_P(Gray, GrayRows, testing::ValuesIn(kGrayCases), CaseName<ConverterCase>);
+INSTANTIATE_TEST_SUITE_P(Gray, GrayRows, testing::ValuesIn(GrayCases), CaseName<ConverterCase>);
 
 // Every pair of packed depths over all field values: v * (2^T - 1) div (2^S - 1),
 // written into the target field of each pixel, the source fields read in order.
@@ -176,7 +176,7 @@ TEST(PackedRows, EveryDepthPairAndValue) {
       cm.SetSourceSampleBits(static_cast<uint8_t>(s));
       cm.SetTargetSampleBits(static_cast<uint8_t>(t));
       const std::vector<const uint8_t*> pointers{source.data()};
-      Bytes target((t * count + 7) / 8 + kRowGuard, kUntouched);
+      Bytes target((t * count + 7) / 8 + RowGuard, UntouchedByte);
       cm.ConvertPixelRow(pointers, target.data(), count, 255);
       for (uint32_t i = 0; i < count; ++i) {
         const uint32_t v = (i * 7) % values;
@@ -184,7 +184,7 @@ TEST(PackedRows, EveryDepthPairAndValue) {
         ASSERT_EQ(field, v * ((1u << t) - 1) / (values - 1)) << s << " to " << t << " bits, pixel " << i;
       }
       const size_t used = (t * count + 7) / 8;
-      EXPECT_EQ(Bytes(target.begin() + used, target.end()), Bytes(kRowGuard, kUntouched)) << s << " to " << t;
+      EXPECT_EQ(Bytes(target.begin() + used, target.end()), Bytes(RowGuard, UntouchedByte)) << s << " to " << t;
     }
 }
 

@@ -12,7 +12,7 @@
 namespace {
 
 // The default gamma table (1.0 and 2.2) maps 1 to 21, 64 to 136, 128 to 186.
-const std::vector<ConverterCase> kRowCases = {
+const std::vector<ConverterCase> RowCases = {
     {"planar 8 RGB to BGR", cmRGB, cmBGR, 8, 8, {}, {{10, 20}, {30, 40}, {50, 60}}, 2, 255, {50, 30, 10, 60, 40, 20}},
     {"planar 8 RGB to RGB", cmRGB, cmRGB, 8, 8, {}, {{10, 20}, {30, 40}, {50, 60}}, 2, 255, {10, 30, 50, 20, 40, 60}},
     {"planar 8 BGR to RGB", cmBGR, cmRGB, 8, 8, {}, {{50, 60}, {30, 40}, {10, 20}}, 2, 255, {10, 30, 50, 20, 40, 60}},
@@ -48,7 +48,7 @@ const std::vector<ConverterCase> kRowCases = {
      {{10, 20}, {30, 40}, {50, 60}},
      2,
      255,
-     {50, 30, 10, kUntouched, 60, 40, 20, kUntouched}},
+     {50, 30, 10, UntouchedByte, 60, 40, 20, UntouchedByte}},
     {"planar RGBA to BGRA takes the fourth plane as alpha",
      cmRGBA,
      cmBGRA,
@@ -91,7 +91,16 @@ const std::vector<ConverterCase> kRowCases = {
      255,
      {1, 128, 64},
      {cfSwapBytes}},
-    {"count 0 writes nothing", cmRGB, cmBGR, 8, 8, {}, {{1}, {2}, {3}}, 0, 255, {kUntouched, kUntouched, kUntouched}},
+    {"count 0 writes nothing",
+     cmRGB,
+     cmBGR,
+     8,
+     8,
+     {},
+     {{1}, {2}, {3}},
+     0,
+     255,
+     {UntouchedByte, UntouchedByte, UntouchedByte}},
     {"mask 0 writes nothing",
      cmRGB,
      cmBGR,
@@ -101,7 +110,7 @@ const std::vector<ConverterCase> kRowCases = {
      {{1, 2}, {3, 4}, {5, 6}},
      2,
      0,
-     {kUntouched, kUntouched, kUntouched, kUntouched, kUntouched, kUntouched}},
+     {UntouchedByte, UntouchedByte, UntouchedByte, UntouchedByte, UntouchedByte, UntouchedByte}},
     {"mask 128 converts pixel 0 from source pixel 0",
      cmRGB,
      cmBGR,
@@ -111,7 +120,7 @@ const std::vector<ConverterCase> kRowCases = {
      {{1, 2}, {3, 4}, {5, 6}},
      3,
      128,
-     {5, 3, 1, kUntouched, kUntouched, kUntouched, kUntouched, kUntouched, kUntouched}},
+     {5, 3, 1, UntouchedByte, UntouchedByte, UntouchedByte, UntouchedByte, UntouchedByte, UntouchedByte}},
     {"mask 136 fills pixels 0 and 4 from source pixels 0 and 1",
      cmRGB,
      cmRGB,
@@ -121,7 +130,7 @@ const std::vector<ConverterCase> kRowCases = {
      {{1, 2, 99}, {3, 4, 99}, {5, 6, 99}},
      8,
      136,
-     Concat({{1, 3, 5}, Bytes(9, kUntouched), {2, 4, 6}, Bytes(9, kUntouched)})},
+     Concat({{1, 3, 5}, Bytes(9, UntouchedByte), {2, 4, 6}, Bytes(9, UntouchedByte)})},
     {"mask 85 fills pixels 1, 3, 5, 7 from consecutive source pixels",
      cmRGB,
      cmRGB,
@@ -131,13 +140,13 @@ const std::vector<ConverterCase> kRowCases = {
      {{1, 2, 3, 4}, {11, 12, 13, 14}, {21, 22, 23, 24}},
      8,
      85,
-     Concat({Bytes(3, kUntouched),
+     Concat({Bytes(3, UntouchedByte),
              {1, 11, 21},
-             Bytes(3, kUntouched),
+             Bytes(3, UntouchedByte),
              {2, 12, 22},
-             Bytes(3, kUntouched),
+             Bytes(3, UntouchedByte),
              {3, 13, 23},
-             Bytes(3, kUntouched),
+             Bytes(3, UntouchedByte),
              {4, 14, 24}})},
     {"mask bit comes back to 128 after pixel 7",
      cmRGB,
@@ -148,7 +157,7 @@ const std::vector<ConverterCase> kRowCases = {
      {{{1, 2}}, {{3, 4}}, {{5, 6}}},
      10,
      128,
-     Concat({{1, 3, 5}, Bytes(21, kUntouched), {2, 4, 6}, Bytes(3, kUntouched)})},
+     Concat({{1, 3, 5}, Bytes(21, UntouchedByte), {2, 4, 6}, Bytes(3, UntouchedByte)})},
     {"mask with an interleaved source reads selected pixels packed",
      cmRGBA,
      cmBGRA,
@@ -158,7 +167,7 @@ const std::vector<ConverterCase> kRowCases = {
      {{10, 30, 50, 200, 11, 31, 51, 201}},
      3,
      0xA0,
-     {50, 30, 10, 200, kUntouched, kUntouched, kUntouched, kUntouched, 51, 31, 11, 201}},
+     {50, 30, 10, 200, UntouchedByte, UntouchedByte, UntouchedByte, UntouchedByte, 51, 31, 11, 201}},
     {"16 to 8 reads words low byte first",
      cmRGB,
      cmRGB,
@@ -253,7 +262,7 @@ const std::vector<ConverterCase> kRowCases = {
      {{1}, {2}, {3}},
      1,
      255,
-     {kUntouched, kUntouched, kUntouched}},
+     {UntouchedByte, UntouchedByte, UntouchedByte}},
     {"target depth 4 writes nothing",
      cmRGB,
      cmBGR,
@@ -263,7 +272,7 @@ const std::vector<ConverterCase> kRowCases = {
      {{1}, {2}, {3}},
      1,
      255,
-     {kUntouched, kUntouched, kUntouched}},
+     {UntouchedByte, UntouchedByte, UntouchedByte}},
     {"depth 12 writes nothing",
      cmRGB,
      cmBGR,
@@ -273,7 +282,7 @@ const std::vector<ConverterCase> kRowCases = {
      {WordsLE({1}), WordsLE({2}), WordsLE({3})},
      1,
      255,
-     {kUntouched, kUntouched, kUntouched, kUntouched, kUntouched, kUntouched}},
+     {UntouchedByte, UntouchedByte, UntouchedByte, UntouchedByte, UntouchedByte, UntouchedByte}},
     {"two pointers are too few for planes and write nothing",
      cmRGB,
      cmBGR,
@@ -283,7 +292,7 @@ const std::vector<ConverterCase> kRowCases = {
      {{1}, {2}},
      1,
      255,
-     {kUntouched, kUntouched, kUntouched}},
+     {UntouchedByte, UntouchedByte, UntouchedByte}},
     {"planar alpha copy needs a fourth pointer",
      cmRGBA,
      cmBGRA,
@@ -293,20 +302,20 @@ const std::vector<ConverterCase> kRowCases = {
      {{1}, {2}, {3}},
      1,
      255,
-     {kUntouched, kUntouched, kUntouched, kUntouched}},
+     {UntouchedByte, UntouchedByte, UntouchedByte, UntouchedByte}},
 };
 
 class RowConversion : public testing::TestWithParam<ConverterCase> {};
 
 TEST_P(RowConversion, WritesExpectedTarget) { ExpectConvertedRow(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Rows, RowConversion, testing::ValuesIn(kRowCases), CaseName<ConverterCase>);
+INSTANTIATE_TEST_SUITE_P(Rows, RowConversion, testing::ValuesIn(RowCases), CaseName<ConverterCase>);
 
 TEST(RowConversion, MaskRestartsAtBit7OnEveryCall) {
   TColorManager cm;
   const Bytes r{1, 2}, g{3, 4}, b{5, 6};
   const std::vector<const uint8_t*> source{r.data(), g.data(), b.data()};
-  Bytes target(6, kUntouched);
+  Bytes target(6, UntouchedByte);
   cm.ConvertPixelRow(source, target.data(), 1, 0x80);  // leaves the selector at bit 6
   cm.ConvertPixelRow(source, target.data() + 3, 1, 0x80);
   EXPECT_EQ(target, (Bytes{5, 3, 1, 5, 3, 1}));

@@ -10,8 +10,8 @@
 
 namespace {
 
-const TConversionFlags kSwap{cfSwapBytes};
-constexpr uint16_t kWideCentre = 128 * 257;  // neutral 16-bit YCbCr chroma
+const TConversionFlags Swap{cfSwapBytes};
+constexpr uint16_t WideCentre = 128 * 257;  // neutral 16-bit YCbCr chroma
 
 // Triggers the converter choice, which builds the tables.
 void Choose(TColorManager& cm) { cm.ConvertPixelRow({}, nullptr, 0, 255); }
@@ -27,7 +27,7 @@ struct TableCase {
 std::ostream& operator<<(std::ostream& os, const TableCase& c) { return os << c.name; }
 
 // Default weights 0.299, 0.587, 0.114: factors 1.402, 0.7141362, 1.772, 0.3441363.
-const std::vector<TableCase> kTables = {
+const std::vector<TableCase> Tables = {
     {"YCbCr CrToRed 0", cmYCbCr, &TColorManager::GetCrToRed, 0, -179},
     {"YCbCr CrToRed 128", cmYCbCr, &TColorManager::GetCrToRed, 128, 0},
     {"YCbCr CrToRed 255", cmYCbCr, &TColorManager::GetCrToRed, 255, 178},
@@ -68,17 +68,17 @@ TEST_P(ChromaTable, HoldsTheRoundedProduct) {
   EXPECT_EQ(table[c.index], c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Default, ChromaTable, testing::ValuesIn(kTables), CaseName<TableCase>);
+INSTANTIATE_TEST_SUITE_P(Default, ChromaTable, testing::ValuesIn(Tables), CaseName<TableCase>);
 
 // Stored (Y, Cb, Cr); the byte paths run through the default tables.
-const std::vector<ConverterCase> kRowCases = {
+const std::vector<ConverterCase> RowCases = {
     {"grey", cmYCbCr, cmBGR, 8, 8, {}, {{128}, {128}, {128}}, 1, 255, {128, 128, 128}},
     {"white", cmYCbCr, cmBGR, 8, 8, {}, {{255}, {128}, {128}}, 1, 255, {255, 255, 255}},
     {"red", cmYCbCr, cmBGR, 8, 8, {}, {{76}, {85}, {255}}, 1, 255, {0, 0, 254}},
     {"green", cmYCbCr, cmBGR, 8, 8, {}, {{150}, {44}, {21}}, 1, 255, {1, 255, 0}},
     {"blue", cmYCbCr, cmBGR, 8, 8, {}, {{29}, {255}, {107}}, 1, 255, {254, 0, 0}},
     {"red in RGB order", cmYCbCr, cmRGB, 8, 8, {}, {{76}, {85}, {255}}, 1, 255, {254, 0, 0}},
-    {"blue in RGB order", cmYCbCr, cmRGBA, 8, 8, {}, {{29}, {255}, {107}}, 1, 255, {0, 0, 254, kUntouched}},
+    {"blue in RGB order", cmYCbCr, cmRGBA, 8, 8, {}, {{29}, {255}, {107}}, 1, 255, {0, 0, 254, UntouchedByte}},
     {"PhotoYCC grey", cmPhotoYCC, cmBGR, 8, 8, {}, {{128}, {156}, {137}}, 1, 255, {128, 128, 128}},
     {"interleaved", cmYCbCr, cmBGR, 8, 8, {}, {{76, 85, 255, 29, 255, 107}}, 2, 255, {0, 0, 254, 254, 0, 0}},
     {"8 to 16 widens by 257",
@@ -96,9 +96,9 @@ const std::vector<ConverterCase> kRowCases = {
      cmBGR,
      16,
      8,
-     kSwap,
-     {WordsBE({65535, 256, 76 * 257 + 256}), WordsBE({kWideCentre, kWideCentre, 85 * 257 + 200}),
-      WordsBE({kWideCentre, kWideCentre, 65535})},
+     Swap,
+     {WordsBE({65535, 256, 76 * 257 + 256}), WordsBE({WideCentre, WideCentre, 85 * 257 + 200}),
+      WordsBE({WideCentre, WideCentre, 65535})},
      3,
      255,
      {255, 255, 255, 0, 0, 0, 0, 0, 254}},
@@ -117,7 +117,7 @@ const std::vector<ConverterCase> kRowCases = {
      cmBGR,
      16,
      16,
-     kSwap,
+     Swap,
      {WordsBE({40000, 50000, 0}), WordsBE({40092, 40092, 40092}), WordsBE({35209, 35209, 35209})},
      3,
      255,
@@ -150,8 +150,8 @@ const std::vector<ConverterCase> kRowCases = {
      16,
      16,
      {},
-     {WordsLE({40000, 65535, 0}), WordsLE({kWideCentre, kWideCentre, kWideCentre}),
-      WordsLE({kWideCentre, kWideCentre, kWideCentre})},
+     {WordsLE({40000, 65535, 0}), WordsLE({WideCentre, WideCentre, WideCentre}),
+      WordsLE({WideCentre, WideCentre, WideCentre})},
      3,
      255,
      WordsLE({40000, 40000, 40000, 65535, 65535, 65535, 0, 0, 0})},
@@ -160,8 +160,8 @@ const std::vector<ConverterCase> kRowCases = {
      cmBGR,
      16,
      16,
-     kSwap,
-     {WordsBE({kWideCentre, 30000}), WordsBE({kWideCentre, 20000}), WordsBE({40000, 45000})},
+     Swap,
+     {WordsBE({WideCentre, 30000}), WordsBE({WideCentre, 20000}), WordsBE({40000, 45000})},
      2,
      255,
      WordsLE({32896, 27823, 42856, 7148, 25794, 46970})},
@@ -181,7 +181,7 @@ const std::vector<ConverterCase> kRowCases = {
      16,
      16,
      {},
-     {WordsLE({65535, 0, 60000}), WordsLE({65535, 0, kWideCentre}), WordsLE({65535, 0, 65535})},
+     {WordsLE({65535, 0, 60000}), WordsLE({65535, 0, WideCentre}), WordsLE({65535, 0, 65535})},
      3,
      255,
      WordsLE({65535, 30994, 65535, 0, 34813, 0, 60000, 36691, 65535})},
@@ -191,7 +191,7 @@ const std::vector<ConverterCase> kRowCases = {
      16,
      16,
      {},
-     {{0x12, 0x34}, WordsLE({kWideCentre}), WordsLE({kWideCentre})},
+     {{0x12, 0x34}, WordsLE({WideCentre}), WordsLE({WideCentre})},
      1,
      255,
      WordsLE({0x3412, 0x3412, 0x3412})},
@@ -200,8 +200,8 @@ const std::vector<ConverterCase> kRowCases = {
      cmBGR,
      16,
      16,
-     kSwap,
-     {{0x12, 0x34}, WordsBE({kWideCentre}), WordsBE({kWideCentre})},
+     Swap,
+     {{0x12, 0x34}, WordsBE({WideCentre}), WordsBE({WideCentre})},
      1,
      255,
      WordsLE({0x1234, 0x1234, 0x1234})},
@@ -214,7 +214,7 @@ const std::vector<ConverterCase> kRowCases = {
      {{76, 29}, {85, 255}, {255, 107}},
      2,
      255,
-     {0, 0, 254, kUntouched, 254, 0, 0, kUntouched}},
+     {0, 0, 254, UntouchedByte, 254, 0, 0, UntouchedByte}},
     {"16-bit alpha target",
      cmPhotoYCC,
      cmRGBA,
@@ -243,7 +243,7 @@ const std::vector<ConverterCase> kRowCases = {
 
 class YccRows : public testing::TestWithParam<ConverterCase> {};
 TEST_P(YccRows, WritesExpectedTarget) { ExpectConvertedRow(GetParam()); }
-INSTANTIATE_TEST_SUITE_P(Ycc, YccRows, testing::ValuesIn(kRowCases), CaseName<ConverterCase>);
+INSTANTIATE_TEST_SUITE_P(Ycc, YccRows, testing::ValuesIn(RowCases), CaseName<ConverterCase>);
 
 // New weights reach the tables at the next converter choice, not before.
 TEST(ChromaTable, FollowsWeightsAtTheNextChoice) {
@@ -281,16 +281,16 @@ struct BadWeights {
 
 std::ostream& operator<<(std::ostream& os, const BadWeights& c) { return os << c.name; }
 
-const char* const kGreenZero = "Luminance weights are invalid: the weight of green must not be 0.";
-const char* const kOutOfRange = "Luminance weights are invalid: they give chroma factors out of range.";
+const char* const GreenZero = "Luminance weights are invalid: the weight of green must not be 0.";
+const char* const OutOfRange = "Luminance weights are invalid: they give chroma factors out of range.";
 
-const std::vector<BadWeights> kBadWeights = {
-    {"green 0", {0.299f, 0.0f, 0.114f}, kGreenZero},
-    {"green minus 0", {0.299f, -0.0f, 0.114f}, kGreenZero},
-    {"tiny green", {0.299f, 1e-30f, 0.114f}, kOutOfRange},
-    {"huge red", {1e30f, 0.587f, 0.114f}, kOutOfRange},
-    {"infinite blue", {0.299f, 0.587f, std::numeric_limits<Single>::infinity()}, kOutOfRange},
-    {"NaN red", {std::numeric_limits<Single>::quiet_NaN(), 0.587f, 0.114f}, kOutOfRange},
+const std::vector<BadWeights> BadWeightCases = {
+    {"green 0", {0.299f, 0.0f, 0.114f}, GreenZero},
+    {"green minus 0", {0.299f, -0.0f, 0.114f}, GreenZero},
+    {"tiny green", {0.299f, 1e-30f, 0.114f}, OutOfRange},
+    {"huge red", {1e30f, 0.587f, 0.114f}, OutOfRange},
+    {"infinite blue", {0.299f, 0.587f, std::numeric_limits<Single>::infinity()}, OutOfRange},
+    {"NaN red", {std::numeric_limits<Single>::quiet_NaN(), 0.587f, 0.114f}, OutOfRange},
 };
 
 class RefusedWeights : public testing::TestWithParam<BadWeights> {};
@@ -321,14 +321,14 @@ TEST_P(RefusedWeights, RaiseOnEveryRow) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Weights, RefusedWeights, testing::ValuesIn(kBadWeights), CaseName<BadWeights>);
+INSTANTIATE_TEST_SUITE_P(Weights, RefusedWeights, testing::ValuesIn(BadWeightCases), CaseName<BadWeights>);
 
 // A converter called before any tables exist has nothing to convert with.
 TEST(YccRows, DirectCallWithoutTablesWritesNothing) {
   TColorManager cm;
   const Bytes y{128}, cb{128}, cr{128};
   const std::vector<const uint8_t*> source{y.data(), cb.data(), cr.data()};
-  Bytes target(3, kUntouched);
+  Bytes target(3, UntouchedByte);
   cm.RowYCbCrToBgr(source, target.data(), 1, 255);
   EXPECT_EQ(target, Untouched(3));
 }

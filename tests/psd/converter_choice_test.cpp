@@ -23,7 +23,7 @@ struct ChoiceCase {
 
 std::ostream& operator<<(std::ostream& os, const ChoiceCase& c) { return os << c.name; }
 
-const std::vector<ChoiceCase> kChoices = {
+const std::vector<ChoiceCase> Choices = {
     {"CMYK to BGR", cmCMYK, cmBGR, 8, 8, &TColorManager::RowCmykToBgr},
     {"CMYK to BGRA", cmCMYK, cmBGRA, 16, 8, &TColorManager::RowCmykToBgr},
     {"CMYK to RGB", cmCMYK, cmRGB, 8, 16, &TColorManager::RowCmykToRgb},
@@ -105,6 +105,6 @@ TEST_P(ConverterChoice, InstallsTheTablesConverter) {
   EXPECT_FALSE(cm.GetSettingsChanged());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ConverterChoice, testing::ValuesIn(kChoices), CaseName<ChoiceCase>);
+INSTANTIATE_TEST_SUITE_P(Table, ConverterChoice, testing::ValuesIn(Choices), CaseName<ChoiceCase>);
 
 }  // namespace

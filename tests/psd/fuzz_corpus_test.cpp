@@ -48,23 +48,19 @@ struct Regression {
   const char* outcome;
 };
 
-const char* const kFormatError = "Cannot load image. Invalid or unexpected PSD or PDD image format.";
+const char* const FormatError = "Cannot load image. Invalid or unexpected PSD or PDD image format.";
 
 // Zero width and a height of up to two billion rows, which once kept the loader
 // busy for minutes: a document of no area is refused before any row is walked.
-const Regression kRegressions[] = {
-    {"regression-1cd95c95dd0b-zero-width-tall", kFormatError},
-    {"regression-3d9e80eb91fc-zero-width-tall", kFormatError},
-    {"regression-403cb9babb5c-zero-width-tall", kFormatError},
-    {"regression-530591cce72d-zero-width-tall", kFormatError},
-    {"regression-673df85935b7-zero-width-tall", kFormatError},
-    {"regression-72828236bf80-zero-width-tall", kFormatError},
-    {"regression-75006ce99f3f-zero-width-tall", kFormatError},
-    {"regression-7ad2eec41f3d-zero-width-tall", kFormatError},
+const Regression Regressions[] = {
+    {"regression-1cd95c95dd0b-zero-width-tall", FormatError}, {"regression-3d9e80eb91fc-zero-width-tall", FormatError},
+    {"regression-403cb9babb5c-zero-width-tall", FormatError}, {"regression-530591cce72d-zero-width-tall", FormatError},
+    {"regression-673df85935b7-zero-width-tall", FormatError}, {"regression-72828236bf80-zero-width-tall", FormatError},
+    {"regression-75006ce99f3f-zero-width-tall", FormatError}, {"regression-7ad2eec41f3d-zero-width-tall", FormatError},
 };
 
 TEST(PsdFuzzRegressions, EachGivesTheOutcomeOfItsCase) {
-  for (const Regression& r : kRegressions) {
+  for (const Regression& r : Regressions) {
     const std::vector<uint8_t> bytes = ReadBytes(corpus / r.file);
     ASSERT_FALSE(bytes.empty()) << r.file << " is missing";
     EXPECT_EQ(ReadPsdInput(bytes.data(), bytes.size()), r.outcome) << r.file;
@@ -73,11 +69,11 @@ TEST(PsdFuzzRegressions, EachGivesTheOutcomeOfItsCase) {
 
 TEST(PsdFuzzRegressions, EveryRegressionInputHasARow) {
   std::set<std::string> listed;
-  for (const Regression& r : kRegressions) listed.insert(r.file);
+  for (const Regression& r : Regressions) listed.insert(r.file);
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     const std::string name = entry.path().filename().string();
     if (name.starts_with("regression-")) {
-      EXPECT_TRUE(listed.count(name)) << name << " has no row in kRegressions";
+      EXPECT_TRUE(listed.count(name)) << name << " has no row in Regressions";
     }
   }
 }

@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr const char* kFormatError = "Cannot load image. Invalid or unexpected PSD or PDD image format.";
-constexpr const char* kDepthError = "Color depth is invalid. Bits per sample must be 1, 2, 4, 8 or 16.";
-constexpr const char* kCountError = "Sample count per pixel does not correspond to the given color scheme.";
+constexpr const char* FormatError = "Cannot load image. Invalid or unexpected PSD or PDD image format.";
+constexpr const char* DepthError = "Color depth is invalid. Bits per sample must be 1, 2, 4, 8 or 16.";
+constexpr const char* CountError = "Sample count per pixel does not correspond to the given color scheme.";
 
 // Colour-mode data of an indexed document: three planes of n bytes.
-Bytes IndexedColourData(size_t n) {
+Bytes IndexedColorData(size_t n) {
   Bytes b;
   for (size_t i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(i * 3 + 1));
   for (size_t i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(255 - i));
@@ -56,9 +56,9 @@ Bgra ExpectedPixel(const PsdDocument& d, uint32_t x, uint32_t y) {
       return {v, v, v, 255};
     }
     case 2: {
-      size_t n = d.ColourModeData.size() / 3, i = Sample8(d, 0, x, y);
+      size_t n = d.ColorModeData.size() / 3, i = Sample8(d, 0, x, y);
       if (i >= n) return {0, 0, 0, 255};
-      const Bytes& cd = d.ColourModeData;
+      const Bytes& cd = d.ColorModeData;
       return {cd[2 * n + i], cd[n + i], cd[i], 255};
     }
     case 3:
@@ -117,7 +117,7 @@ class PsdModes : public testing::TestWithParam<ModeCase> {};
 TEST_P(PsdModes, LoadsThePicture) {
   const ModeCase& c = GetParam();
   PsdDocument d = MakeDocument(c.mode, c.channels, c.depth, c.width, c.height, c.compression);
-  d.ColourModeData = c.mode == 2 ? IndexedColourData(c.colourModeData / 3) : Bytes(c.colourModeData, 0xAB);
+  d.ColorModeData = c.mode == 2 ? IndexedColorData(c.colourModeData / 3) : Bytes(c.colourModeData, 0xAB);
   d.Resources = Bytes(12, 0x11);
   d.Layers = Bytes(7, 0x22);
   auto reader = LoadDocument(d.Build());
@@ -197,14 +197,14 @@ TEST(PsdReader, GreyPaletteIsARampOrItsInverse) {
 
 TEST(PsdReader, IndexedPaletteComesFromTheColourModeData) {
   PsdDocument d = MakeDocument(2, 1, 8, 4, 1);
-  d.ColourModeData = IndexedColourData(256);
+  d.ColorModeData = IndexedColorData(256);
   auto reader = LoadDocument(d.Build());
   ASSERT_EQ(reader->Palette().size(), 256u);
   EXPECT_EQ(reader->Palette()[0], (TPaletteEntry{1, 255, 0, 0}));
   EXPECT_EQ(reader->Palette()[255],
             (TPaletteEntry{static_cast<uint8_t>(255 * 3 + 1), 0, static_cast<uint8_t>(255 * 7), 0}));
   // 900 bytes: planes of 300 entries, of which the first 256 are used.
-  d.ColourModeData = IndexedColourData(300);
+  d.ColorModeData = IndexedColorData(300);
   reader = LoadDocument(d.Build());
   ASSERT_EQ(reader->Palette().size(), 256u);
   EXPECT_EQ(reader->Palette()[255],
@@ -307,7 +307,7 @@ class PsdHeaderModes : public testing::TestWithParam<HeaderCase> {};
 TEST_P(PsdHeaderModes, ReadHeaderInfoMapsTheMode) {
   const HeaderCase& c = GetParam();
   PsdDocument d = MakeDocument(c.mode, c.channels, 8, 2, 2);
-  d.ColourModeData = Bytes(5, 1);
+  d.ColorModeData = Bytes(5, 1);
   d.Resources = Bytes(3, 2);
   d.Layers = Bytes(9, 3);
   Bytes bytes = d.Build();
@@ -369,13 +369,13 @@ TEST(PsdHeader, SignatureCaseAndVersion) {
     EXPECT_TRUE(reader.AcceptsStream(stream));
     EXPECT_FALSE(reader.ReadHeaderInfo(stream, 0));
     EXPECT_EQ(stream.Position(), 26);
-    EXPECT_EQ(LoadError<EInvalidGraphic>(lower.Build()), kFormatError);
+    EXPECT_EQ(LoadError<EInvalidGraphic>(lower.Build()), FormatError);
   }
   TMemoryStream stream(version2.Build());
   EXPECT_FALSE(reader.AcceptsStream(stream));
   EXPECT_TRUE(reader.ReadHeaderInfo(stream, 0));
   // The sections of version 2 are laid out differently: it is refused, not garbled.
-  EXPECT_EQ(LoadError<EInvalidGraphic>(version2.Build()), kFormatError);
+  EXPECT_EQ(LoadError<EInvalidGraphic>(version2.Build()), FormatError);
 }
 
 // ---- Failures
@@ -410,7 +410,7 @@ TEST(PsdErrors, FormatErrors) {
   };
   for (const auto& [name, bytes] : cases) {
     bool empty = false;
-    EXPECT_EQ(LoadError<EInvalidGraphic>(bytes, &empty), kFormatError) << name;
+    EXPECT_EQ(LoadError<EInvalidGraphic>(bytes, &empty), FormatError) << name;
     EXPECT_TRUE(empty) << name;
   }
 }
@@ -428,29 +428,29 @@ TEST(PsdErrors, DocumentsOfNoAreaAreRefused) {
   };
   for (const auto& [name, document] : cases) {
     bool empty = false;
-    EXPECT_EQ(LoadError<EInvalidGraphic>(document.Build(), &empty), kFormatError) << name;
+    EXPECT_EQ(LoadError<EInvalidGraphic>(document.Build(), &empty), FormatError) << name;
     EXPECT_TRUE(empty) << name;
   }
 }
 
 TEST(PsdErrors, ColourManagerErrors) {
-  EXPECT_EQ(LoadError<EColorConversionError>(MakeDocument(3, 3, 32, 1, 1).Build()), kDepthError);
+  EXPECT_EQ(LoadError<EColorConversionError>(MakeDocument(3, 3, 32, 1, 1).Build()), DepthError);
   EXPECT_EQ(LoadError<EColorConversionError>(With(MakeDocument(3, 3, 8, 1, 1),
                                                   [](PsdDocument& d) {
                                                     d.Depth = 256 + 8;  // low byte 8: accepted
                                                   })
                                                  .Build()),
             "");
-  EXPECT_EQ(LoadError<EColorConversionError>(MakeDocument(1, 1, 0, 1, 1).Build()), kDepthError);
-  EXPECT_EQ(LoadError<EColorConversionError>(MakeDocument(3, 256, 8, 1, 1).Build()), kCountError);
-  EXPECT_EQ(LoadError<EColorConversionError>(MakeDocument(1, 256, 8, 1, 1).Build()), kCountError);
+  EXPECT_EQ(LoadError<EColorConversionError>(MakeDocument(1, 1, 0, 1, 1).Build()), DepthError);
+  EXPECT_EQ(LoadError<EColorConversionError>(MakeDocument(3, 256, 8, 1, 1).Build()), CountError);
+  EXPECT_EQ(LoadError<EColorConversionError>(MakeDocument(1, 256, 8, 1, 1).Build()), CountError);
   // Too few channels for the model: the planes it reads are not there.
-  EXPECT_EQ(LoadError<EColorConversionError>(MakeDocument(3, 1, 8, 2, 2).Build()), kCountError);
-  EXPECT_EQ(LoadError<EColorConversionError>(MakeDocument(7, 1, 8, 2, 2).Build()), kCountError);
-  EXPECT_EQ(LoadError<EColorConversionError>(MakeDocument(4, 3, 8, 2, 2).Build()), kCountError);
-  EXPECT_EQ(LoadError<EColorConversionError>(MakeDocument(4, 2, 8, 2, 2).Build()), kCountError);
-  EXPECT_EQ(LoadError<EColorConversionError>(MakeDocument(9, 2, 8, 2, 2).Build()), kCountError);
-  EXPECT_EQ(LoadError<EColorConversionError>(MakeDocument(3, 259, 8, 2, 2).Build()), kCountError);
+  EXPECT_EQ(LoadError<EColorConversionError>(MakeDocument(3, 1, 8, 2, 2).Build()), CountError);
+  EXPECT_EQ(LoadError<EColorConversionError>(MakeDocument(7, 1, 8, 2, 2).Build()), CountError);
+  EXPECT_EQ(LoadError<EColorConversionError>(MakeDocument(4, 3, 8, 2, 2).Build()), CountError);
+  EXPECT_EQ(LoadError<EColorConversionError>(MakeDocument(4, 2, 8, 2, 2).Build()), CountError);
+  EXPECT_EQ(LoadError<EColorConversionError>(MakeDocument(9, 2, 8, 2, 2).Build()), CountError);
+  EXPECT_EQ(LoadError<EColorConversionError>(MakeDocument(3, 259, 8, 2, 2).Build()), CountError);
 }
 
 TEST(PsdErrors, TwoChannelColourHasNoPixelFormat) {
@@ -460,10 +460,10 @@ TEST(PsdErrors, TwoChannelColourHasNoPixelFormat) {
 
 TEST(PsdErrors, ShortStreamsRaiseReadErrors) {
   PsdDocument raw = MakeDocument(3, 3, 8, 6, 4);
-  raw.ColourModeData = Bytes(10, 0);
+  raw.ColorModeData = Bytes(10, 0);
   PsdDocument packed = MakeDocument(3, 4, 8, 6, 4, 1);
   PsdDocument indexed = MakeDocument(2, 1, 8, 6, 4);
-  indexed.ColourModeData = IndexedColourData(256);
+  indexed.ColorModeData = IndexedColorData(256);
   PsdDocument grey = MakeDocument(1, 1, 8, 6, 4, 1);
   const Bytes rawBytes = raw.Build(), packedBytes = packed.Build(), indexedBytes = indexed.Build(),
               greyBytes = grey.Build();

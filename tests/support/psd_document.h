@@ -45,7 +45,7 @@ struct PsdDocument {
   uint32_t Width = 0;
   uint16_t Depth = 8;
   uint16_t Mode = 3;
-  Bytes ColourModeData;
+  Bytes ColorModeData;
   Bytes Resources;
   Bytes Layers;
   uint16_t Compression = 0;  // 0 raw, 1 PackBits, anything else written as given
@@ -77,7 +77,7 @@ struct PsdDocument {
 
   Bytes Build() const {
     Bytes b = Header();
-    for (const Bytes* section : {&ColourModeData, &Resources, &Layers}) {
+    for (const Bytes* section : {&ColorModeData, &Resources, &Layers}) {
       PutBig32(b, static_cast<uint32_t>(section->size()));
       b.insert(b.end(), section->begin(), section->end());
     }

@@ -13,8 +13,8 @@
 #include "support/case_name.h"
 #include "psd/color_manager.h"
 
-inline constexpr uint8_t kUntouched = 0xEE;  // target bytes a converter must leave alone
-inline constexpr size_t kRowGuard = 8;       // bytes past the row that no converter may touch
+inline constexpr uint8_t UntouchedByte = 0xEE;  // target bytes a converter must leave alone
+inline constexpr size_t RowGuard = 8;           // bytes past the row that no converter may touch
 
 struct ConverterCase {
   std::string name;
@@ -26,13 +26,13 @@ struct ConverterCase {
   std::vector<Bytes> planes;  // one buffer: interleaved; more: one plane per channel
   uint32_t count;
   uint8_t mask;
-  Bytes expected;  // the whole target row, kUntouched where nothing may be written
+  Bytes expected;  // the whole target row, UntouchedByte where nothing may be written
   TConversionFlags targetFlags = {};
 };
 
 inline std::ostream& operator<<(std::ostream& os, const ConverterCase& c) { return os << c.name; }
 
-// Converts the case's row into a target prefilled with kUntouched and checks every
+// Converts the case's row into a target prefilled with UntouchedByte and checks every
 // byte of the row and of a guard after it.
 inline void ExpectConvertedRow(const ConverterCase& c) {
   TColorManager cm;
@@ -43,14 +43,14 @@ inline void ExpectConvertedRow(const ConverterCase& c) {
   cm.SourceFlags = c.sourceFlags;
   cm.TargetFlags = c.targetFlags;
   const std::vector<const uint8_t*> source = PointersTo(c.planes);
-  Bytes target(c.expected.size() + kRowGuard, kUntouched);
+  Bytes target(c.expected.size() + RowGuard, UntouchedByte);
 
   cm.ConvertPixelRow(source, target.data(), c.count, c.mask);
 
   EXPECT_EQ(Bytes(target.begin(), target.begin() + c.expected.size()), c.expected);
-  EXPECT_EQ(Bytes(target.begin() + c.expected.size(), target.end()), Bytes(kRowGuard, kUntouched))
+  EXPECT_EQ(Bytes(target.begin() + c.expected.size(), target.end()), Bytes(RowGuard, UntouchedByte))
       << "written past the row";
 }
 
 // n target bytes that must keep their contents.
-inline Bytes Untouched(size_t n) { return Bytes(n, kUntouched); }
+inline Bytes Untouched(size_t n) { return Bytes(n, UntouchedByte); }

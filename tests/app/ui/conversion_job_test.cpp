@@ -56,7 +56,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kFinished = "Job finished!\rDo you want to explore the store folder now?";
+const char* const Finished = "Job finished!\rDo you want to explore the store folder now?";
 
 // What the window shows at a moment of the job.
 struct JobLook {
@@ -181,7 +181,7 @@ TEST_P(JobOptionsTest, WritesEveryRowAsCjpegWritesItsExpectedPixels) {
     fs::path output = OutputOf(paths[i], static_cast<int>(i), static_cast<int>(documents.size()));
     EXPECT_EQ(ReadBytes(output), jobref::CjpegOf(expected, c.quality, home.Root())) << output;
   }
-  EXPECT_EQ(questions, QStringList{kFinished});
+  EXPECT_EQ(questions, QStringList{Finished});
   ExpectIdle();
 }
 
@@ -231,7 +231,7 @@ TEST_F(ConversionJobTest, YesOpensTheStoreFolderAndNoDoesNothing) {
   StartJob();
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(store.string())));
-  EXPECT_EQ(questions, (QStringList{kFinished, kFinished}));
+  EXPECT_EQ(questions, (QStringList{Finished, Finished}));
 }
 
 // Where every control of the options page is, but the two that trade places, as
@@ -429,7 +429,7 @@ TEST_F(ConversionJobTest, AWriteCutShortKeepsEveryEarlierOutput) {
   EXPECT_EQ(ReadBytes(store / "Image 1.jpg"), first);
   EXPECT_EQ(ReadBytes(store / "Image 2.jpg"), second);
   EXPECT_EQ(FolderEntries(store), (std::vector<std::string>{"Image 1.jpg", "Image 2.jpg"}));
-  EXPECT_EQ(questions, QStringList{kFinished});
+  EXPECT_EQ(questions, QStringList{Finished});
   ExpectIdle();
 }
 
@@ -456,7 +456,7 @@ TEST_F(ConversionJobTest, TwoRowsWithOneOutputNameLeaveTheSecondRowsFile) {
 
   StartJob();
 
-  EXPECT_EQ(questions, QStringList{kFinished});
+  EXPECT_EQ(questions, QStringList{Finished});
   EXPECT_EQ(ReadBytes(OutputOf(second, 1, 2)),
             jobref::CjpegOf(jobref::RenderedPicture("grey8_rle_64x48_im"), 90, home.Root()));
 }
@@ -545,7 +545,7 @@ TEST_F(LiveWindowTest, TheWindowRepaintsDuringARowAndDropsWhatTheUserDoes) {
   EXPECT_EQ(window->step->currentIndex(), 1);
   EXPECT_EQ(window->tbrjpgq->value(), quality);
   EXPECT_EQ(window->filis->RowCount(), 2);
-  EXPECT_EQ(questions, QStringList{kFinished}) << "no close question, one job";
+  EXPECT_EQ(questions, QStringList{Finished}) << "no close question, one job";
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(gatedLoads, 2);
   EXPECT_TRUE(fs::is_regular_file(store / "Image 1.jpg"));
@@ -591,7 +591,7 @@ TEST_F(ConversionJobTest, WithoutAThreadTheJobAndThePreviewStillRun) {
   SetThreadStartRefused(false);
 
   EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
-  EXPECT_EQ(questions, QStringList{kFinished});
+  EXPECT_EQ(questions, QStringList{Finished});
   EXPECT_EQ(ReadBytes(store / "Image 1.jpg"),
             jobref::CjpegOf(jobref::RenderedPicture("rgb8_rle_33x17_im"), 90, home.Root()));
   EXPECT_EQ(ReadBytes(store / "Image 2.jpg"),

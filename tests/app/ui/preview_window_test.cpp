@@ -23,7 +23,7 @@
 
 namespace {
 
-const QColor DocumentColour(200, 30, 60);
+const QColor DocumentColor(200, 30, 60);
 
 class PreviewTest : public ::testing::Test {
  protected:
@@ -46,8 +46,8 @@ class PreviewTest : public ::testing::Test {
   void SelectDocument(const std::string& name, uint32_t width, uint32_t height) {
     std::vector<uint8_t> rgb;
     for (uint32_t i = 0; i < width * height; ++i)
-      rgb.insert(rgb.end(), {static_cast<uint8_t>(DocumentColour.red()), static_cast<uint8_t>(DocumentColour.green()),
-                             static_cast<uint8_t>(DocumentColour.blue())});
+      rgb.insert(rgb.end(), {static_cast<uint8_t>(DocumentColor.red()), static_cast<uint8_t>(DocumentColor.green()),
+                             static_cast<uint8_t>(DocumentColor.blue())});
     selected = (home.Root() / name).string();
     WriteFile(selected, RgbDocument(width, height, rgb).Build());
   }
@@ -92,12 +92,12 @@ TEST_F(PreviewTest, DrawsTheDocumentAtTheLargestFitCentred) {
     // the pixels just outside it do not. The image control sits at 4, 4.
     QImage shot = prev->grab().toImage();
     QRect onForm = c.drawn.translated(4, 4);
-    EXPECT_EQ(shot.pixelColor(onForm.topLeft()), DocumentColour);
-    EXPECT_EQ(shot.pixelColor(onForm.bottomRight()), DocumentColour);
+    EXPECT_EQ(shot.pixelColor(onForm.topLeft()), DocumentColor);
+    EXPECT_EQ(shot.pixelColor(onForm.bottomRight()), DocumentColor);
     QPoint before = c.drawn.left() > 0 ? onForm.topLeft() - QPoint(1, 0) : onForm.topLeft() - QPoint(0, 1);
     QPoint after = c.drawn.left() > 0 ? onForm.bottomRight() + QPoint(1, 0) : onForm.bottomRight() + QPoint(0, 1);
-    EXPECT_NE(shot.pixelColor(before), DocumentColour);
-    EXPECT_NE(shot.pixelColor(after), DocumentColour);
+    EXPECT_NE(shot.pixelColor(before), DocumentColor);
+    EXPECT_NE(shot.pixelColor(after), DocumentColor);
     prev->close();
   }
   EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();

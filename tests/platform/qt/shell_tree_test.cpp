@@ -292,7 +292,7 @@ TEST_P(ShellTreeTest, ComputerNodeAndNoSelectionReadAsNoPath) {
 
 TEST_P(ShellTreeTest, PathLongerThan260CharactersReadsAsNoPath) {
   QString deep = base_;
-  while (deep.size() <= kMaxShellPath) deep += "/" + QString(40, 'd');
+  while (deep.size() <= MaxShellPath) deep += "/" + QString(40, 'd');
   ASSERT_TRUE(QDir().mkpath(deep));
   tree_->SetSelectedPath(deep);
   EXPECT_EQ(tree_->FilePath(tree_->selectionModel()->selectedIndexes().value(0)), deep);
