@@ -1,10 +1,10 @@
 // The fast passes for processors with AVX2 and FMA but without AVX-512. They
-// are the passes of filter_fast.cpp at eight lanes per register: the same lane
+// are the passes of filter_fast_avx512.cpp at eight lanes per register: the same lane
 // layout (sixteen rows side by side in the horizontal pass, now two registers
 // per channel), the same taps in the same order, each a single-precision fused
 // multiply-add or, where PrepareLists asks for it, the exact extended step. A
 // fused multiply-add rounds once whatever the width of its register, so the
-// argument of filter_fast.cpp carries over unchanged; the transposes, the
+// argument of filter_fast_avx512.cpp carries over unchanged; the transposes, the
 // conversions of bytes to floats and the truncation move or convert values
 // exactly. Without masked byte loads and stores, partial groups go through a
 // small zeroed buffer, so nothing is read or written outside the rows.

@@ -18,12 +18,12 @@ namespace {
 
 // Weights inside this range, and lists whose channel sums stay far inside the
 // Single range, keep every partial sum a normal number well away from overflow;
-// filter_fast.cpp relies on both.
+// filter_fast_avx512.cpp relies on both.
 constexpr Single SmallestFastWeight = 0x1p-100f;
 constexpr Single LargestFastWeight = 0x1p20f;
 constexpr Extended LargestFastSum = 0x1p30L;
 // A step whose weight exceeds the smallest earlier weight of its list by this
-// binary order or more takes the exact step (the proof in filter_fast.cpp needs 33;
+// binary order or more takes the exact step (the proof in filter_fast_avx512.cpp needs 33;
 // the rest is margin).
 constexpr int ExactStepOrder = 25;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The two filter passes of the resampler over prepared weight lists. The exact
 // step follows the extended-precision arithmetic literally; the fast passes of
-// every instruction-set tier give the same bytes (see filter_fast.cpp for why).
+// every instruction-set tier give the same bytes (see filter_fast_avx512.cpp for why).
 
 #include <cstddef>
 #include <cstdint>
