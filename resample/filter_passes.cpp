@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <new>
 
@@ -18,12 +19,12 @@ namespace {
 
 // Weights inside this range, and lists whose channel sums stay far inside the
 // Single range, keep every partial sum a normal number well away from overflow;
-// filter_fast.cpp relies on both.
+// filter_fast_drivers.h relies on both.
 constexpr Single SmallestFastWeight = 0x1p-100f;
 constexpr Single LargestFastWeight = 0x1p20f;
 constexpr Extended LargestFastSum = 0x1p30L;
 // A step whose weight exceeds the smallest earlier weight of its list by this
-// binary order or more takes the exact step (the proof in filter_fast.cpp needs 33;
+// binary order or more takes the exact step (the proof in filter_fast_drivers.h needs 33;
 // the rest is margin).
 constexpr int ExactStepOrder = 25;
 
@@ -65,6 +66,96 @@ TSimdTier ChooseTier(TSimdTier processor, const char* forced) {
 TSimdTier ActiveTier() { return ChosenTier().load(std::memory_order_relaxed); }
 
 TSimdTier UseTier(TSimdTier wanted) { return ChosenTier().exchange(std::min(wanted, ProcessorTier())); }
+
+namespace {
+
+void PortableHorizontalPass(const uint8_t* source0, ptrdiff_t sourceDistance, int32_t sourceHeight, uint8_t* work0,
+                            ptrdiff_t workDistance, const TPreparedLists& lists, const TResampleProgress& progress) {
+  const int32_t width = static_cast<int32_t>(lists.Lists.size());
+  for (int32_t y = 0; y < sourceHeight; ++y) {
+    if (progress) progress(0, 100, ProgressPercent(y, sourceHeight));
+    const uint8_t* src = source0 + y * sourceDistance;
+    uint8_t* dst = work0 + y * workDistance;
+    for (int32_t i = 0; i < width; ++i) {
+      const TPreparedList& l = lists.Lists[static_cast<size_t>(i)];
+      for (int c = 0; c < 3; ++c) dst[3 * i + c] = ExactSample(lists.Taps.data() + l.First, l.Count, src + c, 3);
+    }
+  }
+}
+
+// FastRows source rows at a time through a fast tier's FilterRows.
+template <TFilterRows* FilterRows>
+void FastHorizontalPass(const uint8_t* source0, ptrdiff_t sourceDistance, int32_t sourceHeight, uint8_t* work0,
+                        ptrdiff_t workDistance, const TPreparedLists& lists, const TResampleProgress& progress) {
+  const std::vector<TColumnBlock> blocks = ColumnBlocks(lists);
+  size_t laneBytes = 0, outputBytes = 0;
+  for (const TColumnBlock& b : blocks) {
+    laneBytes = std::max(laneBytes, static_cast<size_t>(b.High - b.Low));
+    outputBytes = std::max(outputBytes, static_cast<size_t>(3 * (b.Last - b.First)));
+  }
+  std::vector<float> sourceLanes;
+  std::vector<uint8_t> outputLanes;
+  try {
+    sourceLanes.resize((laneBytes + 16) * FastRows);
+    outputLanes.resize((outputBytes + 16) * FastRows);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory(msg::OutOfMemory);
+  }
+  const uint8_t* sourceRows[FastRows];
+  uint8_t* workRows[FastRows];
+  for (int32_t y0 = 0; y0 < sourceHeight; y0 += FastRows) {
+    const int32_t rows = std::min(FastRows, sourceHeight - y0);
+    if (progress)
+      for (int32_t y = y0; y < y0 + rows; ++y) progress(0, 100, ProgressPercent(y, sourceHeight));
+    for (int r = 0; r < FastRows; ++r) {
+      const int32_t y = y0 + std::min(r, rows - 1);  // spare lanes repeat the last row
+      sourceRows[r] = source0 + y * sourceDistance;
+      workRows[r] = work0 + y * workDistance;
+    }
+    FilterRows(sourceRows, workRows, rows, lists, blocks, sourceLanes.data(), outputLanes.data());
+  }
+}
+
+void PortableColumns(const uint8_t* work0, ptrdiff_t workDistance, uint8_t* target0, ptrdiff_t targetDistance,
+                     int32_t firstColumn, int32_t endColumn, const TPreparedLists& lists) {
+  const int32_t height = static_cast<int32_t>(lists.Lists.size());
+  for (int32_t y = 0; y < height; ++y) {
+    const TPreparedList& l = lists.Lists[static_cast<size_t>(y)];
+    uint8_t* dst = target0 + y * targetDistance;
+    for (int64_t x = 3 * int64_t{firstColumn}; x < 3 * int64_t{endColumn}; ++x)
+      dst[x] = ExactSample(lists.Taps.data() + l.First, l.Count, work0 + x, workDistance);
+  }
+}
+
+using THorizontalPass = void(const uint8_t* source0, ptrdiff_t sourceDistance, int32_t sourceHeight, uint8_t* work0,
+                             ptrdiff_t workDistance, const TPreparedLists& lists, const TResampleProgress& progress);
+
+// The passes of one tier: the whole horizontal pass, and the vertical pass over
+// the output columns [firstColumn, endColumn).
+struct TTierPasses {
+  TSimdTier Tier;
+  THorizontalPass* Horizontal;
+  TFilterColumns* Columns;
+};
+
+// One row per tier, in the order of TSimdTier.
+constexpr TTierPasses TierPasses[] = {
+    {TSimdTier::Portable, PortableHorizontalPass, PortableColumns},
+    {TSimdTier::Avx2, FastHorizontalPass<avx2::FilterRows>, avx2::FilterColumns},
+    {TSimdTier::Avx512, FastHorizontalPass<avx512::FilterRows>, avx512::FilterColumns},
+};
+
+constexpr bool RowPerTier() {
+  for (size_t i = 0; i < std::size(TierPasses); ++i)
+    if (TierPasses[i].Tier != static_cast<TSimdTier>(i)) return false;
+  return std::size(TierPasses) == static_cast<size_t>(TSimdTier::Avx512) + 1;
+}
+static_assert(RowPerTier(), "TierPasses holds one row per tier, in the order of TSimdTier");
+
+// The passes of the active tier.
+const TTierPasses& ActivePasses() { return TierPasses[static_cast<size_t>(ActiveTier())]; }
+
+}  // namespace
 
 TPreparedLists PrepareLists(const std::vector<TWeightList>& lists) {
   TPreparedLists prepared;
@@ -135,56 +226,12 @@ std::vector<TColumnBlock> ColumnBlocks(const TPreparedLists& lists) {
 
 void HorizontalPass(const uint8_t* source0, ptrdiff_t sourceDistance, int32_t sourceHeight, uint8_t* work0,
                     ptrdiff_t workDistance, const TPreparedLists& lists, const TResampleProgress& progress) {
-  const int32_t width = static_cast<int32_t>(lists.Lists.size());
-  const TSimdTier tier = ActiveTier();
-  if (tier == TSimdTier::Portable) {
-    for (int32_t y = 0; y < sourceHeight; ++y) {
-      if (progress) progress(0, 100, ProgressPercent(y, sourceHeight));
-      const uint8_t* src = source0 + y * sourceDistance;
-      uint8_t* dst = work0 + y * workDistance;
-      for (int32_t i = 0; i < width; ++i) {
-        const TPreparedList& l = lists.Lists[static_cast<size_t>(i)];
-        for (int c = 0; c < 3; ++c) dst[3 * i + c] = ExactSample(lists.Taps.data() + l.First, l.Count, src + c, 3);
-      }
-    }
-    return;
-  }
-  const std::vector<TColumnBlock> blocks = ColumnBlocks(lists);
-  size_t laneBytes = 0, outputBytes = 0;
-  for (const TColumnBlock& b : blocks) {
-    laneBytes = std::max(laneBytes, static_cast<size_t>(b.High - b.Low));
-    outputBytes = std::max(outputBytes, static_cast<size_t>(3 * (b.Last - b.First)));
-  }
-  std::vector<float> sourceLanes;
-  std::vector<uint8_t> outputLanes;
-  try {
-    sourceLanes.resize((laneBytes + 16) * FastRows);
-    outputLanes.resize((outputBytes + 16) * FastRows);
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory(msg::OutOfMemory);
-  }
-  const uint8_t* sourceRows[FastRows];
-  uint8_t* workRows[FastRows];
-  for (int32_t y0 = 0; y0 < sourceHeight; y0 += FastRows) {
-    const int32_t rows = std::min(FastRows, sourceHeight - y0);
-    if (progress)
-      for (int32_t y = y0; y < y0 + rows; ++y) progress(0, 100, ProgressPercent(y, sourceHeight));
-    for (int r = 0; r < FastRows; ++r) {
-      const int32_t y = y0 + std::min(r, rows - 1);  // spare lanes repeat the last row
-      sourceRows[r] = source0 + y * sourceDistance;
-      workRows[r] = work0 + y * workDistance;
-    }
-    if (tier == TSimdTier::Avx512)
-      FilterRowsAvx512(sourceRows, workRows, rows, lists, blocks, sourceLanes.data(), outputLanes.data());
-    else
-      FilterRowsAvx2(sourceRows, workRows, rows, lists, blocks, sourceLanes.data(), outputLanes.data());
-  }
+  ActivePasses().Horizontal(source0, sourceDistance, sourceHeight, work0, workDistance, lists, progress);
 }
 
 void VerticalPass(const uint8_t* work0, ptrdiff_t workDistance, uint8_t* target0, ptrdiff_t targetDistance,
                   int32_t width, const TPreparedLists& lists, const TResampleProgress& progress) {
-  const int32_t height = static_cast<int32_t>(lists.Lists.size());
-  const TSimdTier tier = ActiveTier();
+  const TTierPasses& passes = ActivePasses();
   for (int32_t first = 0; first < width; first += ColumnsPerVerticalBlock) {
     int32_t end = std::min(width, first + ColumnsPerVerticalBlock);
     std::exception_ptr failure;
@@ -199,18 +246,7 @@ void VerticalPass(const uint8_t* work0, ptrdiff_t workDistance, uint8_t* target0
         }
       }
     }
-    if (tier == TSimdTier::Avx512) {
-      FilterColumnsAvx512(work0, workDistance, target0, targetDistance, first, end, lists);
-    } else if (tier == TSimdTier::Avx2) {
-      FilterColumnsAvx2(work0, workDistance, target0, targetDistance, first, end, lists);
-    } else {
-      for (int32_t k = 0; k < height; ++k) {
-        const TPreparedList& l = lists.Lists[static_cast<size_t>(k)];
-        uint8_t* dst = target0 + k * targetDistance;
-        for (int64_t x = 3 * int64_t{first}; x < 3 * int64_t{end}; ++x)
-          dst[x] = ExactSample(lists.Taps.data() + l.First, l.Count, work0 + x, workDistance);
-      }
-    }
+    passes.Columns(work0, workDistance, target0, targetDistance, first, end, lists);
     if (failure) std::rethrow_exception(failure);
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The two filter passes of the resampler over prepared weight lists. The exact
 // step follows the extended-precision arithmetic literally; the fast passes of
-// every instruction-set tier give the same bytes (see filter_fast.cpp for why).
+// every instruction-set tier give the same bytes (see filter_fast_drivers.h for why).
 
 #include <cstddef>
 #include <cstdint>
@@ -83,15 +83,20 @@ struct TColumnBlock {
 std::vector<TColumnBlock> ColumnBlocks(const TPreparedLists& lists);
 // Each fast tier's horizontal pass over FastRows rows (short blocks repeat the
 // last row) and vertical pass over the output columns [firstColumn, endColumn).
-void FilterRowsAvx512(const uint8_t* const* sourceRows, uint8_t* const* workRows, int32_t rows,
-                      const TPreparedLists& lists, const std::vector<TColumnBlock>& blocks, float* sourceLanes,
-                      uint8_t* outputLanes);
-void FilterColumnsAvx512(const uint8_t* work0, ptrdiff_t workDistance, uint8_t* target0, ptrdiff_t targetDistance,
-                         int32_t firstColumn, int32_t endColumn, const TPreparedLists& lists);
-void FilterRowsAvx2(const uint8_t* const* sourceRows, uint8_t* const* workRows, int32_t rows,
-                    const TPreparedLists& lists, const std::vector<TColumnBlock>& blocks, float* sourceLanes,
-                    uint8_t* outputLanes);
-void FilterColumnsAvx2(const uint8_t* work0, ptrdiff_t workDistance, uint8_t* target0, ptrdiff_t targetDistance,
-                       int32_t firstColumn, int32_t endColumn, const TPreparedLists& lists);
+// filter_fast_drivers.h defines them once; each tier's file compiles it in the
+// tier's namespace.
+using TFilterRows = void(const uint8_t* const* sourceRows, uint8_t* const* workRows, int32_t rows,
+                         const TPreparedLists& lists, const std::vector<TColumnBlock>& blocks, float* sourceLanes,
+                         uint8_t* outputLanes);
+using TFilterColumns = void(const uint8_t* work0, ptrdiff_t workDistance, uint8_t* target0, ptrdiff_t targetDistance,
+                            int32_t firstColumn, int32_t endColumn, const TPreparedLists& lists);
+namespace avx512 {
+TFilterRows FilterRows;
+TFilterColumns FilterColumns;
+}  // namespace avx512
+namespace avx2 {
+TFilterRows FilterRows;
+TFilterColumns FilterColumns;
+}  // namespace avx2
 
 }  // namespace resample_detail

@@ -232,6 +232,7 @@ TEST(SimdTier, TheEnvironmentLowersTheTierAndNeverRaisesIt) {
       {TSimdTier::Avx512, "AVX2", TSimdTier::Avx512},
       {TSimdTier::Avx512, "sse2", TSimdTier::Avx512},
       {TSimdTier::Avx2, "avx2 ", TSimdTier::Avx2},
+      {TSimdTier::Avx512, "avx2 ", TSimdTier::Avx512},  // whole names only, not a prefix
       {TSimdTier::Portable, "fast", TSimdTier::Portable},
   };
   for (const TierChoice& c : choices)
