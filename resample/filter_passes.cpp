@@ -95,12 +95,10 @@ void FastHorizontalPass(const uint8_t* source0, ptrdiff_t sourceDistance, int32_
   }
   std::vector<float> sourceLanes;
   std::vector<uint8_t> outputLanes;
-  try {
+  WithPlatformOutOfMemory([&] {
     sourceLanes.resize((laneBytes + 16) * FastRows);
     outputLanes.resize((outputBytes + 16) * FastRows);
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory(msg::OutOfMemory);
-  }
+  });
   const uint8_t* sourceRows[FastRows];
   uint8_t* workRows[FastRows];
   for (int32_t y0 = 0; y0 < sourceHeight; y0 += FastRows) {
@@ -159,15 +157,13 @@ const TTierPasses& ActivePasses() { return TierPasses[static_cast<size_t>(Active
 
 TPreparedLists PrepareLists(const std::vector<TWeightList>& lists) {
   TPreparedLists prepared;
-  try {
+  WithPlatformOutOfMemory([&] {
     size_t total = 0;
     for (const TWeightList& list : lists) total += static_cast<size_t>(list.Count);
     prepared.Taps.reserve(total);
     prepared.ExactStep.reserve(total);
     prepared.Lists.reserve(lists.size());
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory(msg::OutOfMemory);
-  }
+  });
   for (const TWeightList& list : lists) {
     TPreparedList p;
     p.First = static_cast<uint32_t>(prepared.Taps.size());
