@@ -27,13 +27,6 @@ std::function<void()>& AheadEncodingHook() {
 // The steps of a row raise the platform's errors only: a lack of memory is
 // "Out of memory" and any other failure of the C++ library the step's own error.
 template <class F>
-decltype(auto) LoadStep(const std::string& path, F&& step) {
-  return WithPlatformErrors(std::forward<F>(step), [&path](const std::string& reason) {
-    return EFOpenError(msg::FOpenError, {ExpandFileName(path), reason});
-  });
-}
-
-template <class F>
 decltype(auto) PrepareStep(F&& step) {
   return WithPlatformErrors(std::forward<F>(step), [](const std::string&) { return EInvalidOp(msg::InvalidOp); });
 }
@@ -153,7 +146,7 @@ std::string ConvertRowAlongside(const std::string& sourcePath, int32_t rowIndex,
   try {
     loader = StartThread([&] {
       try {
-        LoadStep(sourcePath, [&] { LoadPictureFile(holder, sourcePath); });
+        WithLoadErrors(sourcePath, [&] { LoadPictureFile(holder, sourcePath); });
       } catch (...) {
         loadError = std::current_exception();
       }
@@ -185,8 +178,8 @@ std::string ConvertRowAlongside(const std::string& sourcePath, int32_t rowIndex,
     }
   }
   if (loadError) std::rethrow_exception(loadError);
-  TBitmap result =
-      PrepareResultBitmap(LoadStep(sourcePath, [&] { return SourceBitmapOf(*holder.Graphic()); }), options.Resize);
+  TBitmap result = PrepareResultBitmap(WithLoadErrors(sourcePath, [&] { return SourceBitmapOf(*holder.Graphic()); }),
+                                       options.Resize);
   holder.Clear();
   TOutputName name = BuildOutputName(sourcePath, rowIndex, rowCount, options.Naming);
   jpeg.Assign(result);
@@ -196,7 +189,7 @@ std::string ConvertRowAlongside(const std::string& sourcePath, int32_t rowIndex,
 }  // namespace
 
 TBitmap LoadSourceImage(const std::string& path) {
-  return LoadStep(path, [&] {
+  return WithLoadErrors(path, [&] {
     TPicture holder;  // frees the reader and its picture on every way out
     LoadPictureFile(holder, path);
     return SourceBitmapOf(*holder.Graphic());

@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "app/conversion_sizes.h"
 #include "app/defaults.h"
 #include "app/output_naming.h"
 #include "platform/bitmap.h"
+#include "platform/exceptions.h"
+#include "platform/streams.h"
 
 class TJPEGImage;
 
@@ -28,6 +31,16 @@ struct TJobOptions {
 // library's reason (loading: "Cannot open file "%s". %s" with the source path;
 // preparing: "Invalid floating point operation"; writing: "Cannot create file
 // "%s". %s" with the output path).
+
+// Runs step, a part of loading the file at path, and returns what it returns. The
+// platform's errors pass; a lack of memory is "Out of memory" and any other
+// failure of the C++ library the loader's "Cannot open file "%s". %s".
+template <class F>
+decltype(auto) WithLoadErrors(const std::string& path, F&& step) {
+  return WithPlatformErrors(std::forward<F>(step), [&path](const std::string& reason) {
+    return EFOpenError(msg::FOpenError, {ExpandFileName(path), reason});
+  });
+}
 
 // Decodes the file through the picture loader (by its extension) into a new
 // 24-bit bitmap: the picture's colours as blue, green, red, whatever depth the

@@ -146,7 +146,7 @@ void CheckOutputName(const std::string& storeFolder, const TOutputName& name, in
   const bool subFolder = namingMode == NamingSubFolderByPath && !name.SubFolder.empty();
   const std::string relative = subFolder ? name.SubFolder + form.Separator + fileName : fileName;
   std::string reason;
-  if (relative.find('\0') != std::string::npos)
+  if (HoldsNul(relative))
     reason = SysErrorMessage(EINVAL);  // what the system answers for a name it cannot be given
   else if (LeadsOutside(relative, form))
     reason = OutsideStoreFolderReason;

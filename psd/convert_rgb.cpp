@@ -32,13 +32,13 @@ void ConvertTriples(const TripleRow& row, uint8_t* target, uint32_t count, uint8
   const uint8_t* a = row.alpha;
   const size_t o0 = row.offset[0], o1 = row.offset[1], o2 = row.offset[2], oa = row.alphaOffset;
   const size_t step = row.sourceStep;
-  auto colour = [gamma](const uint8_t* p) {
+  auto color = [gamma](const uint8_t* p) {
     return ColorSample<SourceBits, TargetBits, Gamma>(LoadSample<SourceBits, Swap>(p), gamma);
   };
   ForEachPixel<AllSelected>(target, row.targetStep, count, mask, [&](uint8_t* t) {
-    StoreSample<TargetBits>(t, colour(c0 + o0));
-    StoreSample<TargetBits>(t + OutBytes, colour(c1 + o1));
-    StoreSample<TargetBits>(t + 2 * OutBytes, colour(c2 + o2));
+    StoreSample<TargetBits>(t, color(c0 + o0));
+    StoreSample<TargetBits>(t + OutBytes, color(c1 + o1));
+    StoreSample<TargetBits>(t + 2 * OutBytes, color(c2 + o2));
     c0 += step;
     c1 += step;
     c2 += step;

@@ -351,12 +351,12 @@ void TPSDGraphic::CheckPlanesAndDepth(uint32_t planes) const {
 
 void TPSDGraphic::SkipToImageData(TStream& stream) {
   const TColorModel model = Properties.ColorModel;
-  const uint32_t colourDataLength = ReadBig32(stream);
+  const uint32_t colorDataLength = ReadBig32(stream);
   if (model == cmIndexed) {
-    ReadIndexedPalette(stream, colourDataLength);
+    ReadIndexedPalette(stream, colorDataLength);
   } else {
     if (model == cmGray) SetPalette(ColorManager.BuildGrayPalette(Properties.Flags.Contains(ifWhiteIsZero)));
-    stream.Seek(colourDataLength, TSeekOrigin::soCurrent);
+    stream.Seek(colorDataLength, TSeekOrigin::soCurrent);
   }
   stream.Seek(ReadBig32(stream), TSeekOrigin::soCurrent);
   // The layer section, then the compression word already in Properties.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails on identifiers that break the naming rules of CONTRIBUTING.md: constants
-# with a "k" prefix, and "Colour" in identifiers (the code spells "Color").
+# with a "k" prefix, and "colour" (in either case) in identifiers: the code spells "color".
 # Comments, string literals and test names (which may say "colour") are skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +19,7 @@ git ls-files -z -- '*.cpp' '*.h' | xargs -0 perl -e '
     $code =~ s{\bbenchmark::(?:\w+::)*k\w+}{}g;
     my $line = 1;
     for my $text (split /\n/, $code, -1) {
-      while ($text =~ /\b(k[A-Z]\w*|\w*Colour\w*)\b/g) {
+      while ($text =~ /\b(k[A-Z]\w*|\w*[Cc]olour\w*)\b/g) {
         print "$file:$line: $1\n";
         $bad = 1;
       }

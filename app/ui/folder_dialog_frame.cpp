@@ -31,9 +31,9 @@ TFolderDialogFrame BuildFolderDialogFrame(QDialog* dialog, const QString& name, 
   dialog->setWindowTitle(title);
   dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint);
-  QPalette colours = dialog->palette();
-  colours.setColor(QPalette::Window, FormGrey);
-  dialog->setPalette(colours);
+  QPalette colors = dialog->palette();
+  colors.setColor(QPalette::Window, FormGrey);
+  dialog->setPalette(colors);
   dialog->setAutoFillBackground(true);
   QFont font("Arial");
   font.setPixelSize(11);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/conversion.h"
 #include "app/conversion_sizes.h"
 #include "app/preview_picture.h"
 #include "platform/bitmap.h"
@@ -16,7 +17,6 @@
 #include "platform/qt/live_work.h"
 #include "platform/qt/message_boxes.h"
 #include "platform/qt/wait_cursor.h"
-#include "platform/streams.h"
 
 namespace {
 
@@ -134,16 +134,12 @@ void Tprev::FormShow() {
       RunWithLiveWindows([&] {
         // The picture is loaded once it is drawn: a failure of the C++ library
         // on the way is the loader's "Cannot open file", or "Out of memory".
-        WithPlatformErrors(
-            [&] {
-              TPicture picture;
-              LoadPictureFile(picture, path);
-              drawn = DrawnPicture(*picture.Graphic(), boxWidth, boxHeight);
-              graphic = picture.Release();
-            },
-            [&path](const std::string& reason) {
-              return EFOpenError(msg::FOpenError, {ExpandFileName(path), reason});
-            });
+        WithLoadErrors(path, [&] {
+          TPicture picture;
+          LoadPictureFile(picture, path);
+          drawn = DrawnPicture(*picture.Graphic(), boxWidth, boxHeight);
+          graphic = picture.Release();
+        });
       });
     });
   } catch (const std::exception& error) {

@@ -447,11 +447,11 @@ TJqShellTree::TJqShellTree(QWidget* parent) : QTreeView(parent) {
   setSelectionMode(SingleSelection);
   setEditTriggers(NoEditTriggers);
   // The selection stays visible while the focus is elsewhere.
-  QPalette colours = palette();
-  colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Active, QPalette::Highlight));
-  colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                   colours.color(QPalette::Active, QPalette::HighlightedText));
-  setPalette(colours);
+  QPalette colors = palette();
+  colors.setColor(QPalette::Inactive, QPalette::Highlight, colors.color(QPalette::Active, QPalette::Highlight));
+  colors.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                  colors.color(QPalette::Active, QPalette::HighlightedText));
+  setPalette(colors);
   expand(ComputerIndex());
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TJqShellTree::Change);
 

@@ -75,13 +75,13 @@ Bgra ExpectedPixel(const PsdDocument& d, uint32_t x, uint32_t y) {
         return 65535u - ((p[i] << 8) | p[i + 1]);
       };
       uint32_t k = ink(3);
-      auto colour = [&](size_t c) {
+      auto color = [&](size_t c) {
         uint32_t v = ink(c);
         if (d.Depth == 8) return static_cast<uint8_t>(255 - (v - v * k / 255 + k));
         uint32_t t = v - v * k / 65535 + k;
         return static_cast<uint8_t>(255 - t * 255 / 65535);
       };
-      return {colour(2), colour(1), colour(0), 255};
+      return {color(2), color(1), color(0), 255};
     }
     default: ADD_FAILURE() << "no expectation for mode " << d.Mode; return {};
   }
@@ -107,7 +107,7 @@ struct ModeCase {
   uint32_t width, height;
   uint16_t compression;
   TPixelDepth pixelDepth;
-  size_t colourModeData = 0;  // indexed: bytes of colour-mode data; others: filler bytes
+  size_t colorModeData = 0;  // indexed: bytes of colour-mode data; others: filler bytes
 };
 
 std::ostream& operator<<(std::ostream& os, const ModeCase& c) { return os << c.name; }
@@ -117,7 +117,7 @@ class PsdModes : public testing::TestWithParam<ModeCase> {};
 TEST_P(PsdModes, LoadsThePicture) {
   const ModeCase& c = GetParam();
   PsdDocument d = MakeDocument(c.mode, c.channels, c.depth, c.width, c.height, c.compression);
-  d.ColorModeData = c.mode == 2 ? IndexedColorData(c.colourModeData / 3) : Bytes(c.colourModeData, 0xAB);
+  d.ColorModeData = c.mode == 2 ? IndexedColorData(c.colorModeData / 3) : Bytes(c.colorModeData, 0xAB);
   d.Resources = Bytes(12, 0x11);
   d.Layers = Bytes(7, 0x22);
   auto reader = LoadDocument(d.Build());
