@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-private-dev qt6-image-formats-plugins
   libjpeg62-turbo-dev libjpeg-turbo-progs
   clang-format-14
+  qemu-user
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -262,4 +262,20 @@ TEST(SimdTier, VantrellSimdChoosesTheTierAtStart) {
   }
 }
 
+// ctest's emulated runs name the tier that the emulated processor must lead to
+// on its own, so that a model that lost an instruction set the run relies on (or
+// an emulator that stopped reporting one) cannot quietly test another tier.
+TEST(SimdTier, AnEmulatedProcessorChoosesTheTierItsRunExpects) {
+  const char* expected = std::getenv("VANTRELL_EXPECTED_TIER");
+  if (!expected) GTEST_SKIP() << "VANTRELL_EXPECTED_TIER is not set in this run";
+  ASSERT_EQ(std::getenv("VANTRELL_SIMD"), nullptr) << "the tier must be chosen, not forced";
+  const std::pair<TSimdTier, std::string> names[] = {{TSimdTier::Portable, "portable"},
+                                                     {TSimdTier::Avx2, "avx2"},
+                                                     {TSimdTier::Avx512, "avx512"}};
+  std::string active;
+  for (const auto& [tier, name] : names)
+    if (tier == resample_detail::ActiveTier()) active = name;
+  EXPECT_EQ(active, expected);
+}
+
 }  // namespace
