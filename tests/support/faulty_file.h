@@ -21,10 +21,10 @@
 class ScopedFaultyFile {
  public:
   enum class TFault {
-    ReadsFail,     // every read fails with EIO, so that none can go on for ever
-    OpenRefused,   // opening it for reading fails with EACCES, as for a file of another owner
-    FailPartWay,   // a read from the start takes a few bytes, a read further on fails with EIO
-    OutOfMemory,   // a read raises std::bad_alloc, as the growing text's allocation would
+    ReadsFail,    // every read fails with EIO, so that none can go on for ever
+    OpenRefused,  // opening it for reading fails with EACCES, as for a file of another owner
+    FailPartWay,  // a read from the start takes a few bytes, a read further on fails with EIO
+    OutOfMemory,  // a read raises std::bad_alloc, as the growing text's allocation would
   };
 
   ScopedFaultyFile(std::string path, TFault fault) : saved_(FileSystemCalls()) {
@@ -62,8 +62,7 @@ class ScopedFaultyFile {
 
   static int OpenCall(const char* path, int flags, mode_t mode) {
     struct stat st {};
-    if (Fault() == TFault::OpenRefused && (flags & O_ACCMODE) == O_RDONLY && ::stat(path, &st) == 0 &&
-        IsTheFile(st)) {
+    if (Fault() == TFault::OpenRefused && (flags & O_ACCMODE) == O_RDONLY && ::stat(path, &st) == 0 && IsTheFile(st)) {
       errno = EACCES;
       return -1;
     }
@@ -75,15 +74,12 @@ class ScopedFaultyFile {
     if (::fstat(fd, &st) != 0 || !IsTheFile(st)) return ::read(fd, data, size);
     ++Reads();
     switch (Fault()) {
-      case TFault::OutOfMemory:
-        throw std::bad_alloc();
+      case TFault::OutOfMemory: throw std::bad_alloc();
       case TFault::FailPartWay:
         if (::lseek(fd, 0, SEEK_CUR) == 0) return ::read(fd, data, size < 6 ? size : 6);
         break;
-      case TFault::OpenRefused:
-        return ::read(fd, data, size);
-      case TFault::ReadsFail:
-        break;
+      case TFault::OpenRefused: return ::read(fd, data, size);
+      case TFault::ReadsFail: break;
     }
     errno = EIO;
     return -1;
