@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/exceptions.h"
 #include "platform/ini_file.h"
 
 namespace {
@@ -56,28 +57,32 @@ void WriteText(TCustomIniFile& ini, std::string_view section, std::string_view i
 }  // namespace
 
 void LoadSettings(const TCustomIniFile& ini, TSettings& s) {
-  if (std::string v = ini.ReadString("InitDir", "Open", ""); !v.empty()) s.OpenDir = v;
-  if (std::string v = ini.ReadString("InitDir", "Add", ""); !v.empty()) s.AddDir = v;
-  if (std::string v = ini.ReadString("InitDir", "Store", ""); !v.empty()) s.StoreDir = v;
-  LoadResizeMode(ini, s);
-  LoadNamingMode(ini, s);
-  s.CaseOption = ListIndex(ini.ReadInteger("NamingOpt", "CaseOpt", 0));
-  s.SpacesOption = ListIndex(ini.ReadInteger("NamingOpt", "SpaceOpt", 0));
-  s.Quality = std::clamp(ini.ReadInteger("Savejpg", "Qlt", DefaultQuality), MinQuality, MaxQuality);
+  WithPlatformOutOfMemory([&] {
+    if (std::string v = ini.ReadString("InitDir", "Open", ""); !v.empty()) s.OpenDir = v;
+    if (std::string v = ini.ReadString("InitDir", "Add", ""); !v.empty()) s.AddDir = v;
+    if (std::string v = ini.ReadString("InitDir", "Store", ""); !v.empty()) s.StoreDir = v;
+    LoadResizeMode(ini, s);
+    LoadNamingMode(ini, s);
+    s.CaseOption = ListIndex(ini.ReadInteger("NamingOpt", "CaseOpt", 0));
+    s.SpacesOption = ListIndex(ini.ReadInteger("NamingOpt", "SpaceOpt", 0));
+    s.Quality = std::clamp(ini.ReadInteger("Savejpg", "Qlt", DefaultQuality), MinQuality, MaxQuality);
+  });
 }
 
 void SaveSettings(TCustomIniFile& ini, const TSettings& s) {
-  WriteText(ini, "InitDir", "Add", s.AddDir);
-  WriteText(ini, "InitDir", "Store", s.StoreDir);
-  WriteText(ini, "InitDir", "Open", s.OpenDir);
-  WriteText(ini, "RezOpt", "Perc", s.Percent);
-  WriteText(ini, "RezOpt", "Pxwd", s.MaxWidth);
-  WriteText(ini, "RezOpt", "Pxht", s.MaxHeight);
-  ini.WriteInteger("RezOpt", "Mode", s.ResizeMode);
-  ini.WriteInteger("NamingOpt", "Mode", s.NamingMode);
-  WriteText(ini, "NamingOpt", "Autpref", s.Prefix);
-  WriteText(ini, "NamingOpt", "Autsuff", s.Suffix);
-  ini.WriteInteger("NamingOpt", "CaseOpt", s.CaseOption);
-  ini.WriteInteger("NamingOpt", "SpaceOpt", s.SpacesOption);
-  ini.WriteInteger("Savejpg", "Qlt", s.Quality);
+  WithPlatformOutOfMemory([&] {
+    WriteText(ini, "InitDir", "Add", s.AddDir);
+    WriteText(ini, "InitDir", "Store", s.StoreDir);
+    WriteText(ini, "InitDir", "Open", s.OpenDir);
+    WriteText(ini, "RezOpt", "Perc", s.Percent);
+    WriteText(ini, "RezOpt", "Pxwd", s.MaxWidth);
+    WriteText(ini, "RezOpt", "Pxht", s.MaxHeight);
+    ini.WriteInteger("RezOpt", "Mode", s.ResizeMode);
+    ini.WriteInteger("NamingOpt", "Mode", s.NamingMode);
+    WriteText(ini, "NamingOpt", "Autpref", s.Prefix);
+    WriteText(ini, "NamingOpt", "Autsuff", s.Suffix);
+    ini.WriteInteger("NamingOpt", "CaseOpt", s.CaseOption);
+    ini.WriteInteger("NamingOpt", "SpaceOpt", s.SpacesOption);
+    ini.WriteInteger("Savejpg", "Qlt", s.Quality);
+  });
 }

@@ -49,11 +49,13 @@ struct TSettings {
 // file, section or key leaves the values it would have set as they are. An
 // edit's text is read only for the mode that is read: the percentage for
 // resize mode 1, the two sizes for mode 2, prefix and suffix for naming mode 1.
-// Reading never fails.
+// A file that cannot be read reads as empty (TIniFile); only a lack of memory
+// fails, as EOutOfMemory "Out of memory", with the values read before it set.
 void LoadSettings(const TCustomIniFile& ini, TSettings& settings);
 
 // Writes every value, the edits' texts whatever the modes, except a text that
 // holds a line break or a NUL (a folder's name may): no line can hold it, so
 // its key keeps what the file held. A failed write raises (EIniFileException
-// for TIniFile); the values written before it stay.
+// for TIniFile, EOutOfMemory "Out of memory" for a lack of memory); the values
+// written before it stay.
 void SaveSettings(TCustomIniFile& ini, const TSettings& settings);

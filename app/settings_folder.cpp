@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/exceptions.h"
 #include "platform/file_paths.h"
 #include "platform/ini_file.h"
 #include "platform/special_folders.h"
@@ -29,5 +30,5 @@ std::string PrepareSettingsDir() {
 std::string OptionsFilePath(const std::string& settingsDir) { return settingsDir + OptionsFileName; }
 
 void WriteInitEntry(const std::string& settingsDir) {
-  TIniFile(OptionsFilePath(settingsDir)).WriteString("Init", "Val", "TRUE");
+  WithPlatformOutOfMemory([&] { TIniFile(OptionsFilePath(settingsDir)).WriteString("Init", "Val", "TRUE"); });
 }

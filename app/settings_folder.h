@@ -23,5 +23,6 @@ std::string PrepareSettingsDir();
 // settingsDir + "options.ini".
 std::string OptionsFilePath(const std::string& settingsDir);
 
-// Writes Val=TRUE into the section Init; raises EIniFileException "Unable to write to %s".
+// Writes Val=TRUE into the section Init; raises EIniFileException "Unable to
+// write to %s", or EOutOfMemory "Out of memory" for a lack of memory.
 void WriteInitEntry(const std::string& settingsDir);

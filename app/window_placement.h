@@ -31,12 +31,14 @@ struct TStoredPlacement {
   std::optional<int32_t> Left, Top, Width, Height, State;
 };
 
-// Opens the key without creating it; nothing is read when it does not exist.
+// Opens the key without creating it; nothing is read when it does not exist or
+// is no regular file. A lack of memory raises EOutOfMemory "Out of memory".
 TStoredPlacement ReadStoredPlacement(const std::string& key = MainWindowPlacementKey);
 
 // Opens the key, creating it when missing, and writes Left, Top, Width, Height
 // and State in this order. False, with nothing written, when the key cannot be
-// created; a value that cannot be written raises ERegistryException.
+// created (also when its name holds no regular file); a value that cannot be
+// written raises ERegistryException, a lack of memory EOutOfMemory.
 bool WriteStoredPlacement(const TWindowPlacement& placement, const std::string& key = MainWindowPlacementKey);
 
 // Restore: the current placement with each stored value that exists put in;

@@ -65,6 +65,7 @@ TFileSystemCalls& FileSystemCalls() {
       [](int fd, const void* data, size_t size) { return ::write(fd, data, size); },
       [](int fd) { return ::fsync(fd); },
       [](const char* from, const char* to) { return ::rename(from, to); },
+      [](int fd, void* data, size_t size) { return ::read(fd, data, size); },
   };
   return calls;
 }

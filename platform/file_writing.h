@@ -10,16 +10,17 @@
 #include <string_view>
 #include <utility>
 
-// The system calls through which files are opened, written, synced and renamed
-// here, gathered so that a test can make one fail or fall short where the system
-// would not (a refusal that root never meets, a write of nothing). The program
-// never changes them; a test that does puts them back before another thread
-// writes a file.
+// The system calls through which files are opened, read, written, synced and
+// renamed here, gathered so that a test can make one fail or fall short where the
+// system would not (a refusal that root never meets, a write of nothing, a read
+// error part-way). The program never changes them; a test that does puts them
+// back before another thread reads or writes a file.
 struct TFileSystemCalls {
   int (*Open)(const char* path, int flags, mode_t mode);
   ssize_t (*Write)(int fd, const void* data, size_t size);
   int (*Sync)(int fd);
   int (*Rename)(const char* from, const char* to);
+  ssize_t (*Read)(int fd, void* data, size_t size);
 };
 TFileSystemCalls& FileSystemCalls();
 

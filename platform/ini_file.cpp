@@ -1,6 +1,7 @@
 #include "platform/ini_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -138,15 +139,19 @@ std::string StoredValue(std::string_view value) {
   return stored;
 }
 
-// The file's text; nullopt when it exists but cannot be read.
+// The file's text; nullopt when it exists but cannot be read, or is no regular
+// file: a FIFO would block the opening and a device may never end or hand out
+// data that is not ours to take.
 std::optional<std::string> ReadText(const std::string& fileName) {
   TFileHandle file;
-  if (int error = OpenFile(fileName, O_RDONLY, file))
+  if (int error = OpenFile(fileName, O_RDONLY | O_NONBLOCK | O_NOCTTY, file))
     return error == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
+  struct stat st {};
+  if (::fstat(file.Fd(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   std::string text;
   char buffer[8192];
   for (;;) {
-    ssize_t n = ::read(file.Fd(), buffer, sizeof buffer);
+    ssize_t n = FileSystemCalls().Read(file.Fd(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return std::nullopt;
     if (n == 0) break;
@@ -192,11 +197,13 @@ bool TryStrToInt(std::string_view text, int32_t& value) {
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view ident, std::string_view def) const {
-  std::optional<std::string> text = ReadText(fileName_);
-  if (!text) return std::string(def);
-  KeyPlace place = Locate(*text, section, ident);
-  if (!place.keyFound) return std::string(def);
-  return std::string(CutValue(Unquote(place.value), MaxValueLength));
+  return WithPlatformOutOfMemory([&] {
+    std::optional<std::string> text = ReadText(fileName_);
+    if (!text) return std::string(def);
+    KeyPlace place = Locate(*text, section, ident);
+    if (!place.keyFound) return std::string(def);
+    return std::string(CutValue(Unquote(place.value), MaxValueLength));
+  });
 }
 
 int32_t TCustomIniFile::ReadInteger(std::string_view section, std::string_view ident, int32_t def) const {
@@ -205,11 +212,17 @@ int32_t TCustomIniFile::ReadInteger(std::string_view section, std::string_view i
 }
 
 bool TIniFile::ValueExists(std::string_view section, std::string_view ident) const {
-  std::optional<std::string> text = ReadText(fileName_);
-  return text && Locate(*text, section, ident).keyFound;
+  return WithPlatformOutOfMemory([&] {
+    std::optional<std::string> text = ReadText(fileName_);
+    return text && Locate(*text, section, ident).keyFound;
+  });
 }
 
 void TIniFile::WriteString(std::string_view section, std::string_view ident, std::string_view value) {
+  WithPlatformOutOfMemory([&] { WriteLines(section, ident, value); });
+}
+
+void TIniFile::WriteLines(std::string_view section, std::string_view ident, std::string_view value) {
   if (!IsWritableName(section) || !IsWritableName(ident) || ident.front() == ';' || ident.front() == '[' ||
       ident.find('=') != ident.npos || HoldsLineBreak(value))
     WriteFailed();
@@ -239,7 +252,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view ident, std
 }
 
 void TCustomIniFile::WriteInteger(std::string_view section, std::string_view ident, int32_t value) {
-  WriteString(section, ident, Format("%d", {value}));
+  WriteString(section, ident, WithPlatformOutOfMemory([&] { return Format("%d", {value}); }));
 }
 
 void TIniFile::WriteFailed() const { throw EIniFileException(msg::IniWriteError, {ExpandFileName(fileName_)}); }

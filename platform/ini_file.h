@@ -32,8 +32,10 @@ class TIniFile : public TCustomIniFile {
   explicit TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
 
   // Section and key names match without regard to ASCII case; a file that is
-  // missing or cannot be read reads as empty. A line ends at its first NUL, so a
-  // name or value never holds one.
+  // missing or cannot be read reads as empty, and so does anything that is no
+  // regular file (a FIFO, a device), which is never waited for nor read from. A
+  // line ends at its first NUL, so a name or value never holds one. A lack of
+  // memory, here and in a write, raises EOutOfMemory "Out of memory".
   // The value, blanks around it removed and one pair of enclosing quotes (' or ")
   // dropped, cut to 2047 bytes; def only when the key is missing, so a key with
   // an empty value reads as "".
@@ -48,11 +50,14 @@ class TIniFile : public TCustomIniFile {
   // trailing blanks, or already enclosed in quotes, is written in double quotes
   // so that it reads back unchanged. A value holding a line break or a NUL
   // cannot be held by a line of the file and is refused, as is a name that would
-  // not read back. Every failure raises EIniFileException "Unable to write to %s"
-  // with the file's full name, and the file is left untouched.
+  // not read back. Every other failure, a file that cannot be read among them
+  // (its other lines would be lost), raises EIniFileException "Unable to write
+  // to %s" with the file's full name; the file is left untouched, also after a
+  // lack of memory.
   void WriteString(std::string_view section, std::string_view ident, std::string_view value) override;
 
  private:
+  void WriteLines(std::string_view section, std::string_view ident, std::string_view value);
   [[noreturn]] void WriteFailed() const;
 
   std::string fileName_;

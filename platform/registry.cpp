@@ -42,36 +42,40 @@ std::string TRegistry::KeyFileName(const std::string& key) {
 
 bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
   CloseKey();
-  std::string file = KeyFileName(key);
-  if (file.empty()) return false;
-  if (!IsRegularFile(file)) {
-    if (!canCreate) return false;
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
-    TFileHandle created;
-    int error = CreateExclusive(file, created);
-    // Another writer may have created it meanwhile; anything else of that name is no key.
-    if (error == EEXIST ? !IsRegularFile(file) : error != 0) return false;
-  }
-  fileName_ = file;
-  return true;
+  return WithPlatformOutOfMemory([&] {
+    std::string file = KeyFileName(key);
+    if (file.empty()) return false;
+    if (!IsRegularFile(file)) {
+      if (!canCreate) return false;
+      std::error_code ec;
+      std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+      TFileHandle created;
+      int error = CreateExclusive(file, created);
+      // Another writer may have created it meanwhile; anything else of that name is no key.
+      if (error == EEXIST ? !IsRegularFile(file) : error != 0) return false;
+    }
+    fileName_ = file;
+    return true;
+  });
 }
 
 bool TRegistry::ValueExists(const std::string& name) const {
-  return HasCurrentKey() && TIniFile(fileName_).ValueExists(ValuesSection, name);
+  return HasCurrentKey() &&
+         WithPlatformOutOfMemory([&] { return TIniFile(fileName_).ValueExists(ValuesSection, name); });
 }
 
 std::optional<int32_t> TRegistry::ReadInteger(const std::string& name) const {
   if (!ValueExists(name)) return std::nullopt;
   int32_t value;
-  if (!TryStrToInt(TIniFile(fileName_).ReadString(ValuesSection, name, ""), value)) return std::nullopt;
+  std::string text = WithPlatformOutOfMemory([&] { return TIniFile(fileName_).ReadString(ValuesSection, name, ""); });
+  if (!TryStrToInt(text, value)) return std::nullopt;
   return value;
 }
 
 void TRegistry::WriteInteger(const std::string& name, int32_t value) {
   if (!HasCurrentKey()) throw ERegistryException(msg::RegSetDataFailed, {name});
   try {
-    TIniFile(fileName_).WriteInteger(ValuesSection, name, value);
+    WithPlatformOutOfMemory([&] { TIniFile(fileName_).WriteInteger(ValuesSection, name, value); });
   } catch (const EIniFileException&) {
     throw ERegistryException(msg::RegSetDataFailed, {name});
   }

@@ -2,7 +2,10 @@
 // TRegistry: keys and integer values of the current user's part of the
 // registry. On this system a key is one INI-format file whose path mirrors the
 // key path below the user's configuration folder: key "A\B\C" is the file
-// <application data>/registry/A/B/C.ini, its values in the section [Values].
+// <application data>/registry/A/B/C.ini, its values in the section [Values]
+// (TIniFile's rules). A name that is no regular file is no key: it is never
+// read, written nor waited for. A lack of memory in any operation raises
+// EOutOfMemory "Out of memory".
 
 #include <cstdint>
 #include <optional>

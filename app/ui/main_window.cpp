@@ -49,9 +49,19 @@ void TFrUtama::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shown_ || event->spontaneous()) return;
   shown_ = true;
-  // The active page's show handler has run with the children's show events.
-  RestorePlacement();
-  FormShow();
+  // The active page's show handler has run with the children's show events. An
+  // error of the restore or of the show handler goes to the error box, and the
+  // window shows all the same, with the values it has.
+  try {
+    RestorePlacement();
+  } catch (const std::exception& error) {
+    ShowException(error, this);
+  }
+  try {
+    FormShow();
+  } catch (const std::exception& error) {
+    ShowException(error, this);
+  }
 }
 
 void TFrUtama::FormShow() {

@@ -191,6 +191,7 @@ class TFrUtama : public QWidget {
   // The path cell of the grid's selected row; raises the grid's error without one.
   std::string SelectedPath() const;
 
+  // A load that fails (only a lack of memory does) changes no control.
   void LoadSettings();
   void SaveSettings();
   // The option values as the controls and the state hold them.

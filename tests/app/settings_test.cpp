@@ -222,6 +222,7 @@ TEST_F(SettingsFileTest, AValueReadEndsAtItsFirstNul) {
 class RecordingIni : public TCustomIniFile {
  public:
   std::string ReadString(std::string_view section, std::string_view ident, std::string_view def) const override {
+    if (Key(section, ident) == noMemoryAt) throw std::bad_alloc();
     calls.push_back("read " + Key(section, ident));
     auto it = values.find(Key(section, ident));
     return it == values.end() ? std::string(def) : it->second;
@@ -237,6 +238,7 @@ class RecordingIni : public TCustomIniFile {
   }
   void WriteString(std::string_view section, std::string_view ident, std::string_view value) override {
     if (Key(section, ident) == failAt) throw EIniFileException("Unable to write to options.ini");
+    if (Key(section, ident) == noMemoryAt) throw std::bad_alloc();
     calls.push_back("write " + Key(section, ident) + "=" + std::string(value));
     values[Key(section, ident)] = value;
   }
@@ -247,6 +249,7 @@ class RecordingIni : public TCustomIniFile {
 
   std::map<std::string, std::string> values;
   std::string failAt;
+  std::string noMemoryAt;  // the C++ library's lack of memory, at a string read or write
   mutable std::vector<std::string> calls;
 };
 
@@ -287,6 +290,29 @@ TEST(SettingsOrder, SaveWritesInTheFormsOrderAndStopsAtAFailure) {
   EXPECT_THROW(SaveSettings(failing, s), EIniFileException);
   EXPECT_EQ(failing.calls.size(), 6u);
   EXPECT_EQ(failing.calls.back(), "write RezOpt.Pxht=768");
+}
+
+// The platform's error, not the C++ library's, reaches the error box.
+TEST(SettingsMemory, ALackOfMemoryIsTheOutOfMemoryError) {
+  RecordingIni ini;
+  ini.values = {{"InitDir.Open", "/in"}, {"RezOpt.Mode", "1"}};
+  ini.noMemoryAt = "RezOpt.Perc";
+  TSettings s;
+  try {
+    LoadSettings(ini, s);
+    ADD_FAILURE() << "loaded without memory";
+  } catch (const EOutOfMemory& e) {
+    EXPECT_EQ(e.Message(), "Out of memory");
+  }
+  EXPECT_EQ(s.OpenDir, "/in");  // read before
+  EXPECT_EQ(s.ResizeMode, 0);
+  ini.noMemoryAt = "NamingOpt.Autpref";
+  try {
+    SaveSettings(ini, TSettings{});
+    ADD_FAILURE() << "saved without memory";
+  } catch (const EOutOfMemory& e) {
+    EXPECT_EQ(e.Message(), "Out of memory");
+  }
 }
 
 }  // namespace

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <ostream>
 #include <sstream>
 
 #include "platform/exceptions.h"
+#include "support/faulty_file.h"
 #include "support/files.h"
 #include "support/temp_home.h"
 
@@ -187,7 +190,7 @@ TEST_F(IniFileTest, RefusesWhatALineCannotHoldAndLeavesTheFile) {
 // A NUL ends its line's text, as for a reader of C strings, wherever it stands.
 TEST_F(IniFileTest, ALineEndsAtItsFirstNul) {
   using namespace std::string_literals;
-  Put("[InitDir]\nStore=/x/nulst\0ore\nOpen = /in \0 /out\nQuoted=\"/q\0\"\nAd\0d=/a\n"
+  Put("[InitDir]\nStore=/x/nulst\0ore\nOpen = /in \0 /out\nQuoted=\"/q\0\"\nAd\0d=/a\nTwo=/t\0w\0o\n"
       "[Rez\0Opt]\nMode=2\0\n[RezOpt]\nMode=1\0 2\n"s);
   TIniFile ini(Path());
   EXPECT_EQ(ini.ReadString("InitDir", "Store", "d"), "/x/nulst");
@@ -195,12 +198,13 @@ TEST_F(IniFileTest, ALineEndsAtItsFirstNul) {
   EXPECT_EQ(ini.ReadString("InitDir", "Quoted", "d"), "\"/q");
   EXPECT_EQ(ini.ReadString("InitDir", "Ad", "d"), "");
   EXPECT_EQ(ini.ReadString("InitDir", "Add", "d"), "d");
+  EXPECT_EQ(ini.ReadString("InitDir", "Two", "d"), "/t");
   EXPECT_EQ(ini.ReadInteger("Rez", "Mode", 0), 2);
   EXPECT_EQ(ini.ReadInteger("RezOpt", "Mode", 0), 1);
   // Writing a key replaces its whole line, what followed the NUL too.
   ini.WriteString("InitDir", "Store", "/out");
   EXPECT_EQ(Content(),
-            "[InitDir]\nStore=/out\nOpen = /in \0 /out\nQuoted=\"/q\0\"\nAd\0d=/a\n"
+            "[InitDir]\nStore=/out\nOpen = /in \0 /out\nQuoted=\"/q\0\"\nAd\0d=/a\nTwo=/t\0w\0o\n"
             "[Rez\0Opt]\nMode=2\0\n[RezOpt]\nMode=1\0 2\n"s);
   // A file name holding a NUL is neither read nor written.
   const std::string nul = Path() + "\0x"s;
@@ -258,6 +262,87 @@ TEST_F(IniFileTest, AWriteKeepsLinksAndPermissions) {
   EXPECT_TRUE(fs::is_symlink(Path()));
   EXPECT_EQ(Content(), "[A]\nx=2\n");
   EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// ---- files that cannot be read --------------------------------------------------
+
+using TFault = ScopedFaultyFile::TFault;
+
+struct UnreadableCase {
+  const char* name;
+  void (*make)(const std::string& path);
+  TFault fault;
+  bool mayRead;  // false: the file is never read from
+};
+
+std::ostream& operator<<(std::ostream& os, const UnreadableCase& c) { return os << c.name; }
+
+void PutLines(const std::string& path) { std::ofstream(path, std::ios::binary) << "[A]\nx=1\n[B]\ny=2\n"; }
+
+// What a name stands for, as far as a test can tell a replacement.
+std::string WhatIsAt(const std::string& path) {
+  if (fs::is_symlink(path)) return "a link to " + fs::read_symlink(path).string();
+  if (fs::is_fifo(path)) return "a FIFO";
+  return "a file holding '" + ReadFile(path) + "'";
+}
+
+class UnreadableIniTest : public IniFileTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+// A file that cannot be read reads as empty and is never written over: a write
+// would keep none of its other lines. A FIFO or a device is not waited for.
+TEST_P(UnreadableIniTest, ReadsAsEmptyAndIsNeverWrittenOver) {
+  GetParam().make(Path());
+  const std::string before = WhatIsAt(Path());
+  TIniFile ini(Path());
+  ScopedFaultyFile faulty(Path(), GetParam().fault);
+  EXPECT_EQ(ini.ReadString("A", "x", "d"), "d");
+  EXPECT_FALSE(ini.ValueExists("B", "y"));
+  try {
+    ini.WriteString("B", "y", "3");
+    ADD_FAILURE() << "wrote over a file it could not read";
+  } catch (const EIniFileException& e) {
+    EXPECT_EQ(e.Message(), "Unable to write to " + Path());
+  }
+  EXPECT_EQ(WhatIsAt(Path()), before);
+  EXPECT_EQ(StrayFiles(), 0);
+  if (!GetParam().mayRead) {
+    EXPECT_EQ(ScopedFaultyFile::Reads(), 0) << "read from what is no regular file";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableIniTest,
+    ::testing::Values(UnreadableCase{"OpenRefused", PutLines, TFault::OpenRefused, true},
+                      UnreadableCase{"ReadFailsPartWay", PutLines, TFault::FailPartWay, true},
+                      UnreadableCase{"Fifo",
+                                     [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+                                     TFault::ReadsFail, false},
+                      UnreadableCase{"LinkToADevice",
+                                     [](const std::string& path) { fs::create_symlink("/dev/zero", path); },
+                                     TFault::ReadsFail, false}),
+    [](const ::testing::TestParamInfo<UnreadableCase>& info) { return info.param.name; });
+
+TEST_F(IniFileTest, ALackOfMemoryIsTheOutOfMemoryErrorAndLeavesTheFile) {
+  PutLines(Path());
+  TIniFile ini(Path());
+  ScopedFaultyFile faulty(Path(), TFault::OutOfMemory);
+  const auto expectOutOfMemory = [](const char* what, const std::function<void()>& step) {
+    try {
+      step();
+      ADD_FAILURE() << what << ": no error";
+    } catch (const EOutOfMemory& e) {
+      EXPECT_EQ(e.Message(), "Out of memory") << what;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << what << ": " << e.what();
+    }
+  };
+  expectOutOfMemory("ReadString", [&] { ini.ReadString("A", "x", "d"); });
+  expectOutOfMemory("ReadInteger", [&] { ini.ReadInteger("A", "x", 0); });
+  expectOutOfMemory("ValueExists", [&] { ini.ValueExists("A", "x"); });
+  expectOutOfMemory("WriteString", [&] { ini.WriteString("B", "y", "3"); });
+  expectOutOfMemory("WriteInteger", [&] { ini.WriteInteger("B", "y", 3); });
+  EXPECT_EQ(Content(), "[A]\nx=1\n[B]\ny=2\n");
+  EXPECT_EQ(StrayFiles(), 0);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/exceptions.h"
+#include "support/faulty_file.h"
 #include "support/file_size_limit.h"
+#include "support/files.h"
 #include "support/folder_entries.h"
 #include "support/temp_home.h"
 
@@ -101,6 +103,28 @@ TEST_F(RegistryTest, AWriteCutShortLeavesTheStoredPlacementByteForByte) {
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), earlier);
   EXPECT_EQ(FolderEntries(KeyFile().parent_path()), std::vector<std::string>{"Main Window.ini"});
   EXPECT_EQ(reg.ReadInteger("Left"), 198);
+}
+
+// A lack of memory is not a refused write: it keeps its own message.
+TEST_F(RegistryTest, ALackOfMemoryIsTheOutOfMemoryErrorAndLeavesTheValues) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(Key, true));
+  reg.WriteInteger("Left", 198);
+  const std::string earlier = ReadFile(KeyFile());
+  ScopedFaultyFile faulty(KeyFile().string(), ScopedFaultyFile::TFault::OutOfMemory);
+  try {
+    reg.ReadInteger("Left");
+    ADD_FAILURE() << "read without memory";
+  } catch (const EOutOfMemory& e) {
+    EXPECT_EQ(e.Message(), "Out of memory");
+  }
+  try {
+    reg.WriteInteger("Left", -1680);
+    ADD_FAILURE() << "wrote without memory";
+  } catch (const EOutOfMemory& e) {
+    EXPECT_EQ(e.Message(), "Out of memory");
+  }
+  EXPECT_EQ(ReadFile(KeyFile()), earlier);
 }
 
 TEST_F(RegistryTest, AKeyThatCannotBeCreatedDoesNotOpen) {

@@ -25,7 +25,10 @@
 
 #include "app/ui/preview_window.h"
 #include "platform/registry.h"
+#include "support/faulty_file.h"
 #include "support/psd_document.h"
+
+#include <sys/stat.h>
 
 TEST_F(MainWindowTest, FirstRunBuildsTheSettingsFolderAndShowsTheEmptyList) {
   TFrUtama& w = Start();
@@ -306,3 +309,99 @@ TEST_F(MainWindowTest, OnlyTheProgramsOwnSettingsAreWrittenWhateverDialogsWereOp
   EXPECT_EQ(written, expected);
   EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
 }
+
+// ---- settings and placement that cannot be read -------------------------------------
+
+namespace {
+
+using TFault = ScopedFaultyFile::TFault;
+
+enum class TStore { Options, Placement };
+enum class TMake { Fifo, LinkToDevice, HeldFile };
+
+struct UnreadableStoreCase {
+  const char* name;
+  TStore store;
+  TMake make;
+  QStringList startErrors;  // %s: the options file
+  QStringList closeErrors;  // after Yes to the close question; the window stays when there are any
+};
+
+std::ostream& operator<<(std::ostream& os, const UnreadableStoreCase& c) { return os << c.name; }
+
+std::string WhatIsAt(const std::filesystem::path& path) {
+  if (std::filesystem::is_symlink(path)) return "a link to " + std::filesystem::read_symlink(path).string();
+  if (std::filesystem::is_fifo(path)) return "a FIFO";
+  return "a file holding '" + ReadFile(path) + "'";
+}
+
+class UnreadableStoreTest : public MainWindowTest, public ::testing::WithParamInterface<UnreadableStoreCase> {
+ protected:
+  std::filesystem::path StoreFile() const {
+    return GetParam().store == TStore::Options ? OptionsFile()
+                                               : std::filesystem::path(TRegistry::KeyFileName(MainWindowPlacementKey));
+  }
+  QStringList Expanded(const QStringList& texts) const {
+    QStringList result;
+    for (QString text : texts) result << text.replace("%s", QString::fromStdString(OptionsFile().string()));
+    return result;
+  }
+};
+
+// The program comes up with its defaults whatever the file is: never waiting for
+// a FIFO, never reading a device, and never writing over what it could not read.
+// A lack of memory while reading is the platform's error.
+TEST_P(UnreadableStoreTest, TheProgramComesUpWithItsDefaultsAndKeepsTheFile) {
+  const std::filesystem::path file = StoreFile();
+  std::filesystem::create_directories(file.parent_path());
+  switch (GetParam().make) {
+    case TMake::Fifo: ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); break;
+    case TMake::LinkToDevice: std::filesystem::create_symlink("/dev/zero", file); break;
+    case TMake::HeldFile:
+      if (GetParam().store == TStore::Options)
+        WriteOptions("[Savejpg]\nQlt=70\n[InitDir]\nStore=/out\n");
+      else
+        WriteStoredPlacement({40, 50, 700, 500, WindowStateNormal});
+      break;
+  }
+  const std::string before = WhatIsAt(file);
+  ScopedFaultyFile faulty(file.string(), GetParam().make == TMake::HeldFile ? TFault::OutOfMemory : TFault::ReadsFail);
+
+  TFrUtama& w = Start();
+  EXPECT_EQ(errors, Expanded(GetParam().startErrors));
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(w.geometry(), QRect(198, 163, 637, 453));
+  EXPECT_EQ(w.lbqjpg->text(), "90");
+  EXPECT_EQ(w.edprfolder->text(), "");
+  EXPECT_TRUE(w.rbrzno->isChecked());
+
+  errors.clear();
+  answers = {true};
+  w.btnbtclose->click();
+  EXPECT_EQ(errors, Expanded(GetParam().closeErrors));
+  EXPECT_EQ(w.isVisible(), !GetParam().closeErrors.isEmpty());
+  window.reset();  // writes the placement
+  EXPECT_EQ(WhatIsAt(file), before);
+  if (GetParam().make != TMake::HeldFile) {
+    EXPECT_EQ(ScopedFaultyFile::Reads(), 0) << "read from what is no regular file";
+  }
+}
+
+const QStringList NoErrors;
+const QStringList UnableToWrite{"Unable to write to %s."};
+const QStringList OutOfMemory{"Out of memory."};
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, UnreadableStoreTest,
+    ::testing::Values(
+        UnreadableStoreCase{"OptionsFifo", TStore::Options, TMake::Fifo, UnableToWrite, UnableToWrite},
+        UnreadableStoreCase{"OptionsLinkToADevice", TStore::Options, TMake::LinkToDevice, UnableToWrite, UnableToWrite},
+        // FormCreate's [Init], then the show handler's load.
+        UnreadableStoreCase{"OptionsOutOfMemory", TStore::Options, TMake::HeldFile, OutOfMemory + OutOfMemory,
+                            OutOfMemory},
+        UnreadableStoreCase{"PlacementFifo", TStore::Placement, TMake::Fifo, NoErrors, NoErrors},
+        UnreadableStoreCase{"PlacementLinkToADevice", TStore::Placement, TMake::LinkToDevice, NoErrors, NoErrors},
+        UnreadableStoreCase{"PlacementOutOfMemory", TStore::Placement, TMake::HeldFile, OutOfMemory, NoErrors}),
+    [](const ::testing::TestParamInfo<UnreadableStoreCase>& info) { return info.param.name; });
+
+}  // namespace
