@@ -5,7 +5,12 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QMimeData>
+#include <QScreen>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <QtTest/QTest>
 
 #include "platform/exceptions.h"
@@ -136,4 +141,50 @@ TEST_F(GridTest, APathCellShowsItsTextAndKeepsItsBytes) {
   // A text set as text stands for its own encoding.
   grid.SetCellText("clmnPath", 0, QString::fromUtf8("/\xC3\xA9.psd"));
   EXPECT_EQ(grid.CellPath("clmnPath", 0), "/\xC3\xA9.psd");
+}
+
+namespace {
+// The hint the grid shows over the text of a row, as the user reads it, with
+// the line ends taken out; nullptr when none shows.
+QLabel* HintOver(TDataGrid& grid, int row) {
+  const QRect cell = grid.visualRect(grid.model()->index(row, TGridModel::TextColumn));
+  QHelpEvent hover(QEvent::ToolTip, cell.center(), grid.viewport()->mapToGlobal(cell.center()));
+  QApplication::sendEvent(grid.viewport(), &hover);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "qtooltip_label" && w->isVisible()) return qobject_cast<QLabel*>(w);
+  return nullptr;
+}
+QString ShownText(const QLabel* hint) {
+  return QTextDocumentFragment::fromHtml(hint->text()).toPlainText().remove('\n').remove(QChar::LineSeparator);
+}
+}  // namespace
+
+TEST_F(GridTest, ARowsHintShowsItsTextAsItIsWithinTheScreen) {
+  QString deep = "/home/user";
+  for (int i = 0; i < 19; ++i) deep += '/' + QString(200, QChar('a' + i));
+  deep += "/shoot.psd";
+  const QString markup = "/home/user/<b>bold</b> &amp; <i>x</i>.psd";
+  const QString longer = deep.left(1000) + "/shoot.psd";
+  for (const QString& text : {markup, longer, deep}) {
+    SCOPED_TRACE(text.left(40).toStdString());
+    grid.SetCellText("clmnPath", 1, text);
+    QLabel* hint = HintOver(grid, 1);
+    ASSERT_NE(hint, nullptr);
+    const QRect screen = hint->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(hint->geometry()))
+        << hint->geometry().x() << "," << hint->geometry().y() << " " << hint->width() << " x " << hint->height()
+        << " px in " << screen.width() << " x " << screen.height();
+    EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
+    const QString shown = ShownText(hint);
+    if (shown.contains(QChar(0x2026))) {
+      // Only a text too long for the screen loses its middle; its start and end show.
+      EXPECT_EQ(text, deep);
+      EXPECT_TRUE(text.startsWith(shown.section(QChar(0x2026), 0, 0)));
+      EXPECT_TRUE(text.endsWith(shown.section(QChar(0x2026), 1)));
+      EXPECT_GT(shown.size(), text.size() / 2);
+    } else {
+      EXPECT_EQ(shown.toStdString(), text.toStdString());
+    }
+    QToolTip::hideText();
+  }
 }
