@@ -13,6 +13,9 @@
 
 namespace {
 int pauseMs = -1;
+// Room kept free around the pointer's hot spot, in pixels: what a hint keeps
+// clear of below and above it.
+constexpr int PointerHeight = 24;
 
 class THintStyle : public QProxyStyle {
  public:
@@ -79,10 +82,14 @@ void ShowHint(const QPoint& pos, const QString& text, QWidget* widget, const QRe
   if (!screen) return;
   const QRect room = screen->availableGeometry();
   const QFont font = QToolTip::font();
-  // A tenth of the height keeps clear of the hint's frame and margins and of
-  // where it is placed, and a pixel a line of how a line is set.
+  // The hint goes below the pointer, or above it where there is no room below;
+  // a hint over the pointer would take the pointer from the list and vanish at
+  // once. So its height is that of the larger side, less the pointer's own
+  // height; a line is kept for the hint's frame and margins, and a pixel a
+  // line for how lines are set.
+  const int side = std::max(pos.y() - room.top(), room.bottom() - pos.y()) - PointerHeight;
   const int lineHeight = QFontMetrics(font).lineSpacing() + 1;
-  const QStringList lines = HintLines(text, font, room.width() * 2 / 3, room.height() * 9 / 10 / lineHeight);
+  const QStringList lines = HintLines(text, font, room.width() * 2 / 3, side / lineHeight - 1);
   // As markup that keeps every space and breaks only where the lines end, so
   // that a "<" or "&" in a name is shown as it is.
   QStringList escaped;

@@ -22,6 +22,7 @@ void SetHintPause(int milliseconds);
 QStringList HintLines(const QString& text, const QFont& font, int width, int maxLines);
 
 // Shows text as the hint at the global position pos over rect of widget, broken
-// into HintLines that fit the screen there (two thirds of its width at most, nine
-// tenths of its height); the text is shown as it is, never read as markup.
+// into HintLines that fit the screen there (two thirds of its width at most, and
+// the height below or above the pointer, so that the hint never covers it); the
+// text is shown as it is, never read as markup.
 void ShowHint(const QPoint& pos, const QString& text, QWidget* widget, const QRect& rect);
