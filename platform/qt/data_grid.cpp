@@ -5,11 +5,13 @@
 #include <QDrag>
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMimeData>
 #include <algorithm>
 #include <numeric>
 
 #include "platform/exceptions.h"
+#include "platform/qt/app_hints.h"
 #include "platform/qt/native_paths.h"
 #include "platform/qt/popup_menu.h"
 
@@ -304,6 +306,14 @@ void TDataGrid::HeaderClicked(int section) {
   sortOrder_ = section == sortColumn_ && sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
   sortColumn_ = section;
   SortByColumn(section, sortOrder_);
+}
+
+bool TDataGrid::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QTableView::viewportEvent(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const QModelIndex index = indexAt(help->pos());
+  ShowHint(help->globalPos(), index.data(Qt::ToolTipRole).toString(), viewport(), visualRect(index));
+  return true;
 }
 
 void TDataGrid::contextMenuEvent(QContextMenuEvent* event) {

@@ -111,6 +111,8 @@ class TDataGrid : public QTableView {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // A row's hint is its text (ToolTipRole), shown wrapped within the screen.
+  bool viewportEvent(QEvent* event) override;
 
  private:
   int Column(const QString& name) const;

@@ -1,11 +1,23 @@
 #include "platform/qt/message_boxes.h"
 
+#include <QAccessible>
 #include <QClipboard>
+#include <QCursor>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 
 #include "platform/exceptions.h"
 
@@ -15,28 +27,115 @@ namespace {
 constexpr qsizetype LongWord = 40;
 constexpr QChar ZeroWidthSpace(0x200B);
 
-// The error box: its label shows BreakableText of the message, and Ctrl+C copies
-// the box as the user reads it, with the message as it is.
-class TErrorBox : public QMessageBox {
+// The error box: the look of the platform's message box (the critical icon, the
+// text, OK), with the text in a scroll area so that the box never grows past the
+// screen: a message of any length keeps its OK button in reach. The label shows
+// BreakableText of the message; Ctrl+C anywhere in the box copies the box as the
+// user reads it, with the message as it is.
+class TErrorBox : public QDialog {
  public:
   TErrorBox(const QString& text, QWidget* parent)
-      : QMessageBox(QMessageBox::Critical, "Vantrell", BreakableText(text), QMessageBox::Ok, parent), text_(text) {
-    setTextFormat(Qt::PlainText);
+      : QDialog(parent, Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint),
+        text_(text) {
+    setObjectName("errorBox");
+    setWindowTitle("Vantrell");
+    setModal(true);
+    auto* icon = new QLabel(this);
+    icon->setObjectName("errorIcon");
+    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this).pixmap(iconSize));
+    icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    label_ = new QLabel(BreakableText(text));
+    label_->setObjectName("errorText");
+    label_->setTextFormat(Qt::PlainText);
+    label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label_->setTextInteractionFlags(
+        Qt::TextInteractionFlags(style()->styleHint(QStyle::SH_MessageBox_TextInteractionFlags, nullptr, this)));
+    // A selection copied from the label would carry the break chances.
+    label_->installEventFilter(this);
+    area_ = new QScrollArea(this);
+    area_->setObjectName("errorTextArea");
+    area_->setFrameShape(QFrame::NoFrame);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area_->setWidgetResizable(true);
+    area_->setWidget(label_);
+    area_->viewport()->setAutoFillBackground(false);
+    label_->setAutoFillBackground(false);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons->setCenterButtons(style()->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, this));
+    ok_ = buttons->button(QDialogButtonBox::Ok);
+    ok_->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(icon, 0, 0, Qt::AlignTop);
+    grid->addItem(new QSpacerItem(7, 1, QSizePolicy::Fixed, QSizePolicy::Fixed), 0, 1);
+    grid->addWidget(area_, 0, 2);
+    grid->addWidget(buttons, 1, 0, 1, 3);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    ensurePolished();
+    FitTo(parent ? parent->screen() : QGuiApplication::screenAt(QCursor::pos()));
+    ok_->setFocus();
   }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
     if (event->matches(QKeySequence::Copy)) {
-      const QString line = "---------------------------\n";
-      QGuiApplication::clipboard()->setText(line + windowTitle() + '\n' + line + text_ + '\n' + line +
-                                            button(QMessageBox::Ok)->text() + "   \n" + line);
+      CopyBox();
       return;
     }
-    QMessageBox::keyPressEvent(event);
+    QDialog::keyPressEvent(event);
+  }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (object == label_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+      if (event->type() == QEvent::KeyPress) CopyBox();
+      event->accept();
+      return true;
+    }
+    return QDialog::eventFilter(object, event);
+  }
+  void showEvent(QShowEvent* event) override {
+    QDialog::showEvent(event);
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
   }
 
  private:
+  // Wraps the text to the width a message box gives it and keeps the whole box
+  // within the screen's free area, with room for the window's frame; what does
+  // not fit scrolls.
+  void FitTo(const QScreen* screen) {
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    label_->setWordWrap(false);
+    int width = label_->sizeHint().width();
+    const int wrapWidth = std::min(room.width() / 2, 500);
+    if (width > wrapWidth) {
+      label_->setWordWrap(true);
+      width = std::max(wrapWidth, label_->minimumSizeHint().width());
+    }
+    const int height = label_->wordWrap() ? label_->heightForWidth(width) : label_->sizeHint().height();
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area_->setFixedSize(width, height);
+    const int over = layout()->totalSizeHint().height() - room.height() * 4 / 5;
+    if (over > 0) {
+      area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      area_->setFixedSize(width + area_->verticalScrollBar()->sizeHint().width(), std::max(height - over, 0));
+    }
+  }
+
+  void CopyBox() {
+    const QString line = "---------------------------\n";
+    QGuiApplication::clipboard()->setText(line + windowTitle() + '\n' + line + text_ + '\n' + line + ok_->text() +
+                                          "   \n" + line);
+  }
+
   QString text_;
+  QLabel* label_;
+  QScrollArea* area_;
+  QPushButton* ok_;
 };
 
 TErrorBoxHook& ErrorHook() {

@@ -19,7 +19,8 @@ QString ErrorBoxText(const QString& message);
 QString BreakableText(const QString& text);
 
 // Shows the default error box: caption "Vantrell", an error icon, the text as
-// plain text, OK.
+// plain text, OK. The box stays within the screen; a text too long for it
+// scrolls.
 void ShowErrorBox(const QString& message, QWidget* parent = nullptr);
 // Shows the error box for an exception leaving a handler (Exception's message, else what()).
 void ShowException(const std::exception& error, QWidget* parent = nullptr);

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <memory>
+#include <qpa/qwindowsysteminterface.h>
 
 #include "app/ui/source_folder_dialog.h"
 #include "app/ui/store_folder_dialog.h"
@@ -300,13 +301,14 @@ TEST_F(FolderDialogTest, StoreNewFolderInTheHomeFolderItself) {
 
 // ---- leaving an in-place edit of the store-folder tree ----
 
-enum class EditEnd { Enter, ClickElsewhere, Escape, Cancel, Close, NewFolder, Ok };
+enum class EditEnd { Enter, ClickElsewhere, Escape, Cancel, Close, NewFolder, Ok, OtherApplication };
 
 struct EditEndCase {
   const char* what;
   EditEnd end;
-  bool renamed;       // "output" is "Renamed" on disk afterwards
-  const char* label;  // the folder the path label shows then, below the pictures folder
+  bool renamed;                  // "output" is "Renamed" on disk afterwards
+  const char* label;             // the folder the path label shows then, below the pictures folder
+  const char* editor = nullptr;  // the text of the editor still open then, if one is
 };
 
 void PrintTo(const EditEndCase& c, std::ostream* os) { *os << c.what; }
@@ -357,40 +359,48 @@ TEST_P(StoreEditEndTest, RenamesTheSelectedFolderOnlyOnEnterOrAClickElsewhereInT
     case EditEnd::Close: dialog.close(); break;
     case EditEnd::NewFolder: QTest::mouseClick(Child<QPushButton>(&dialog, "btnNew"), Qt::LeftButton); break;
     case EditEnd::Ok: QTest::mouseClick(Child<QPushButton>(&dialog, "btOk"), Qt::LeftButton); break;
+    case EditEnd::OtherApplication:
+      // As the window system reports it: none of the program's windows is active any more.
+      QWindowSystemInterface::handleWindowActivated(nullptr, Qt::ActiveWindowFocusReason);
+      ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() == nullptr; }));
+      break;
   }
   Settle();
   EXPECT_EQ(QFileInfo(base_ + "/Renamed").isDir(), c.renamed);
   EXPECT_EQ(QFileInfo(base_ + "/output").isDir(), !c.renamed);
   EXPECT_EQ(Child<QLabel>(&dialog, "lbseleted")->text().toStdString(), Path(c.label).toStdString());
   EXPECT_EQ(tree->SelectedPath().toStdString(), Path(c.label).toStdString());
+  // The new folder is made in the folder under its name on disk, and its name is edited next.
   if (c.end == EditEnd::NewFolder) {
-    // The new folder is made in the folder under its name on disk, and its name is edited next.
     EXPECT_TRUE(QFileInfo(base_ + "/output/New Folder").isDir());
-    EXPECT_TRUE(tree->Editing());
-  } else {
-    EXPECT_FALSE(tree->Editing());
+  }
+  EXPECT_EQ(tree->Editing(), c.editor != nullptr);
+  if (c.editor) {
+    auto* open = tree->findChild<QLineEdit*>();
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text().toStdString(), c.editor);
   }
   EXPECT_EQ(handed.join("|").toStdString(), c.end == EditEnd::Ok ? Path("output").toStdString() : "");
   EXPECT_EQ(dialog.isVisible(), c.end != EditEnd::Cancel && c.end != EditEnd::Close && c.end != EditEnd::Ok);
   EXPECT_TRUE(errors_.isEmpty());
   // Shown again, the dialog holds no editor left over from a discarded edit.
   dialog.show();
-  if (c.end != EditEnd::NewFolder) {
+  if (!c.editor) {
     for (const QLineEdit* left : tree->findChildren<QLineEdit*>()) EXPECT_FALSE(left->isVisible());
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(WaysOut, StoreEditEndTest,
-                         ::testing::Values(EditEndCase{"Enter", EditEnd::Enter, true, "Renamed"},
-                                           EditEndCase{"ClickElsewhere", EditEnd::ClickElsewhere, true, "shoot"},
-                                           EditEndCase{"Escape", EditEnd::Escape, false, "output"},
-                                           EditEndCase{"Cancel", EditEnd::Cancel, false, "output"},
-                                           EditEndCase{"Close", EditEnd::Close, false, "output"},
-                                           EditEndCase{"NewFolder", EditEnd::NewFolder, false, "output"},
-                                           EditEndCase{"Ok", EditEnd::Ok, false, "output"}),
-                         [](const ::testing::TestParamInfo<EditEndCase>& info) {
-                           return std::string(info.param.what);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    WaysOut, StoreEditEndTest,
+    ::testing::Values(EditEndCase{"Enter", EditEnd::Enter, true, "Renamed"},
+                      EditEndCase{"ClickElsewhere", EditEnd::ClickElsewhere, true, "shoot"},
+                      EditEndCase{"Escape", EditEnd::Escape, false, "output"},
+                      EditEndCase{"Cancel", EditEnd::Cancel, false, "output"},
+                      EditEndCase{"Close", EditEnd::Close, false, "output"},
+                      EditEndCase{"NewFolder", EditEnd::NewFolder, false, "output", "New Folder"},
+                      EditEndCase{"Ok", EditEnd::Ok, false, "output"},
+                      EditEndCase{"OtherApplication", EditEnd::OtherApplication, false, "output", "Renamed"}),
+    [](const ::testing::TestParamInfo<EditEndCase>& info) { return std::string(info.param.what); });
 
 TEST_F(StoreEditEndTest, ANewFolderKeepsItsNameWhenCancelOrNewFolderEndsItsEdit) {
   for (const char* button : {"btnNew", "btCanc"}) {

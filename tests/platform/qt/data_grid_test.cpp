@@ -5,7 +5,12 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QMimeData>
+#include <QScreen>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <QtTest/QTest>
 
 #include "platform/exceptions.h"
@@ -136,4 +141,66 @@ TEST_F(GridTest, APathCellShowsItsTextAndKeepsItsBytes) {
   // A text set as text stands for its own encoding.
   grid.SetCellText("clmnPath", 0, QString::fromUtf8("/\xC3\xA9.psd"));
   EXPECT_EQ(grid.CellPath("clmnPath", 0), "/\xC3\xA9.psd");
+}
+
+namespace {
+// Where the pointer rests over the text of a row, on the screen.
+QPoint OverRow(TDataGrid& grid, int row) {
+  const QRect cell = grid.visualRect(grid.model()->index(row, TGridModel::TextColumn));
+  return grid.viewport()->mapToGlobal(cell.center());
+}
+// The hint the grid shows with the pointer at `at`; nullptr when none shows.
+QLabel* HintAt(TDataGrid& grid, QPoint at) {
+  QHelpEvent hover(QEvent::ToolTip, grid.viewport()->mapFromGlobal(at), at);
+  QApplication::sendEvent(grid.viewport(), &hover);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "qtooltip_label" && w->isVisible()) return qobject_cast<QLabel*>(w);
+  return nullptr;
+}
+// The hint's text as the user reads it, with the line ends taken out.
+QString ShownText(const QLabel* hint) {
+  return QTextDocumentFragment::fromHtml(hint->text()).toPlainText().remove('\n').remove(QChar::LineSeparator);
+}
+}  // namespace
+
+// The hint of a row fits the screen beside the pointer, never over it (where it
+// would take the pointer from the list and vanish), with the pointer near the
+// top of the screen and in its middle.
+TEST_F(GridTest, ARowsHintShowsItsTextAsItIsWithinTheScreenClearOfThePointer) {
+  QString deep = "/home/user";
+  for (int i = 0; i < 19; ++i) deep += '/' + QString(200, QChar('a' + i));
+  deep += "/shoot.psd";
+  const QString markup = "/home/user/<b>bold</b> &amp; <i>x</i>.psd";
+  const QString longer = deep.left(1000) + "/shoot.psd";
+  const QRect screen = grid.screen()->availableGeometry();
+  for (const bool middle : {false, true}) {
+    if (middle) {
+      // In the middle, where the hint is too wide to stand beside the pointer.
+      grid.move(grid.pos() + screen.center() - OverRow(grid, 1));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return OverRow(grid, 1) == screen.center(); }));
+    }
+    for (const QString& text : {markup, longer, deep}) {
+      SCOPED_TRACE((middle ? "in the middle: " : "near the top: ") + text.left(40).toStdString());
+      grid.SetCellText("clmnPath", 1, text);
+      const QPoint at = OverRow(grid, 1);
+      QLabel* hint = HintAt(grid, at);
+      ASSERT_NE(hint, nullptr);
+      const QRect shownAt = hint->geometry();
+      EXPECT_TRUE(screen.contains(shownAt))
+          << shownAt.x() << "," << shownAt.y() << " " << shownAt.width() << " x " << shownAt.height() << " px in "
+          << screen.width() << " x " << screen.height();
+      EXPECT_FALSE(shownAt.contains(at)) << "over the pointer";
+      EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
+      const QString shown = ShownText(hint);
+      if (shown.contains(QChar(0x2026))) {
+        // Only a text too long for the screen loses its middle; its start and end show.
+        EXPECT_EQ(text, deep);
+        EXPECT_TRUE(text.startsWith(shown.section(QChar(0x2026), 0, 0)));
+        EXPECT_TRUE(text.endsWith(shown.section(QChar(0x2026), 1)));
+      } else {
+        EXPECT_EQ(shown.toStdString(), text.toStdString());
+      }
+      QToolTip::hideText();
+    }
+  }
 }

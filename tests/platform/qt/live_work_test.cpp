@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -113,8 +114,13 @@ TEST(LiveWorkTest, WithoutAThreadTheWorkRunsOnTheCallingThread) {
   RunWithLiveWindows([&] {
     workThread = std::this_thread::get_id();
     QTest::mouseClick(&probe, Qt::LeftButton);
+    // Queued, as the window system's input waits while the work holds the thread.
+    QCoreApplication::postEvent(&probe, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5),
+                                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
     result = 42;
   });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(probe.presses, 0) << "a press queued during the work arrived after it";
   std::string error;
   try {
     RunWithLiveWindows([] { throw EReadError(msg::ReadError); });

@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
-#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
@@ -71,31 +73,74 @@ TEST(ErrorBox, OnlyLongWordsGetBreaksAndNeverInsideACharacter) {
   }
 }
 
-TEST(ErrorBox, ALongPathIsShownWholeWrappedWithinTheScreen) {
-  const QString path = "/home/user/pictures/output/" + QString(246, 'n') + ".jpg";
-  const QString text = ErrorBoxText("Cannot create file \"" + path + "\". Permission denied");
+namespace {
+
+// A path of `folders` folders of 200 characters holding a document.
+QString DeepPath(int folders) {
+  QString path = "/home/user";
+  for (int i = 0; i < folders; ++i) path += '/' + QString(200, QChar('a' + i));
+  return path + "/shoot.psd";
+}
+
+struct LongTextCase {
+  const char* what;
+  QString message;
+};
+
+void PrintTo(const LongTextCase& c, std::ostream* os) { *os << c.what; }
+
+class ErrorBoxLongTextTest : public ::testing::TestWithParam<LongTextCase> {};
+
+}  // namespace
+
+// However long, the message is shown whole, wrapped and, where the screen is too
+// small for it, scrolled; the box and its OK button stay on the screen.
+TEST_P(ErrorBoxLongTextTest, ShowsTheWholeMessageWithinTheScreen) {
+  const QString text = ErrorBoxText(GetParam().message);
   bool checked = false;
   QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QWidget* box = QApplication::activeModalWidget();
     ASSERT_NE(box, nullptr);
-    auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+    EXPECT_EQ(box->objectName(), "errorBox");
+    EXPECT_EQ(box->windowTitle(), "Vantrell");
+    auto* label = box->findChild<QLabel*>("errorText");
+    auto* area = box->findChild<QScrollArea*>("errorTextArea");
+    auto* ok = box->findChild<QPushButton*>();
     ASSERT_NE(label, nullptr);
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(ok, nullptr);
     EXPECT_EQ(QString(label->text()).remove(QChar(0x200B)).toStdString(), text.toStdString());
-    EXPECT_TRUE(label->text().contains("Permission denied."));
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
-    // Every line fits the label's width and every line is in its height.
+    const QRect screen = box->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(box->frameGeometry())) << box->frameGeometry().height() << " px high";
+    EXPECT_TRUE(ok->isVisible());
+    EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+    // Every line fits the label's width, and every line is in its height...
     EXPECT_TRUE(label->wordWrap());
     EXPECT_LE(label->minimumSizeHint().width(), label->width());
     EXPECT_GE(label->height(), label->heightForWidth(label->width()));
-    EXPECT_LE(box->frameGeometry().width(), box->screen()->availableGeometry().width());
-    EXPECT_TRUE(box->rect().contains(label->geometry()));
-    // Copied, the message is the one the box was given.
-    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("\n" + text + "\n"))
-        << QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(label->width(), area->viewport()->width());
+    // ... which is in view or within scrolling reach.
+    EXPECT_LE(label->height(), area->viewport()->height() + area->verticalScrollBar()->maximum());
+    // Copied, from the box or from its text, the message is the one the box was given.
+    for (QWidget* target : {static_cast<QWidget*>(box), static_cast<QWidget*>(label)}) {
+      QGuiApplication::clipboard()->clear();
+      QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
+      EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("\n" + text + "\n"))
+          << target->objectName().toStdString() << ": " << QGuiApplication::clipboard()->text().toStdString();
+    }
     checked = true;
-    box->accept();
+    box->close();
   });
-  ShowErrorBox(text.chopped(1));
+  ShowErrorBox(GetParam().message);
   EXPECT_TRUE(checked);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ErrorBoxLongTextTest,
+    ::testing::Values(LongTextCase{"OneLongName", "Cannot create file \"/home/user/pictures/output/" +
+                                                      QString(246, 'n') + ".jpg\". Permission denied"},
+                      LongTextCase{"NineteenFoldersOf200Characters",
+                                   "Cannot open file \"" + DeepPath(19) + "\". File name too long"},
+                      LongTextCase{"AFewThousandWords", QStringList(QList<QString>(3000, "word")).join(' ')}),
+    [](const ::testing::TestParamInfo<LongTextCase>& info) { return std::string(info.param.what); });
