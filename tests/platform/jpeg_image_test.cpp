@@ -241,6 +241,27 @@ TEST_F(JpegImageTest, AFileWrittenInPlaceIsEmptyWhenEncodingFails) {
   EXPECT_EQ(fs::file_size(Out()), 0u);
 }
 
+// The new file is complete but cannot take the earlier one's place.
+TEST_F(JpegImageTest, AFailedRenameRaisesAWriteErrorAndLeavesTheEarlierFile) {
+  std::ofstream(Out()) << "an older file";
+  const TFileSystemCalls saved = FileSystemCalls();
+  FileSystemCalls().Rename = [](const char*, const char*) {
+    errno = EIO;
+    return -1;
+  };
+  TJPEGImage jpeg;
+  jpeg.Assign(test_pictures::NoisyGradients(16, 8));
+  try {
+    jpeg.SaveToFile(Out());
+    ADD_FAILURE() << "saved although the rename failed";
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(e.Message(), "Stream write error");
+  }
+  FileSystemCalls() = saved;
+  EXPECT_EQ(ReadFile(Out()), "an older file");
+  EXPECT_EQ(FolderEntries(home_.Root()), (std::vector<std::string>{".config", "out.jpg"}));
+}
+
 TEST_F(JpegImageTest, ReadsBackWhatItWrote) {
   TBitmap flat;
   flat.SetPixelFormat(pd24Bit);
