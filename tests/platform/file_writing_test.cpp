@@ -431,17 +431,26 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedTemporaryCase{"ReadOnlySystem", EROFS, true, EROFS, "the earlier, longer content"}),
     [](const ::testing::TestParamInfo<RefusedTemporaryCase>& info) { return info.param.name; });
 
-TEST_F(FileSystemCallsTest, AFileWrittenInPlaceIsEmptiedAtOnceAndHeldLocked) {
+TEST_F(FileSystemCallsTest, AFileWrittenInPlaceIsHeldLockedAndEmptiedOnlyByTheFirstWrite) {
   Put("earlier");
   CallLog::TemporaryError = EACCES;
   TFileReplacement file(Path());
   ASSERT_EQ(file.Open(), 0);
-  EXPECT_EQ(Content(), "");
   TFileReplacement other(Path());
   EXPECT_EQ(other.Open(), EWOULDBLOCK);
+  file.Discard();  // given up before any write, as when the new content could not be made
+  EXPECT_EQ(Content(), "earlier");
+
+  ASSERT_EQ(file.Open(), 0);
+  EXPECT_EQ(Content(), "earlier");
   ASSERT_EQ(file.Write("part", 4), 0);
+  EXPECT_EQ(other.Open(), EWOULDBLOCK);
   file.Discard();  // a failure from here on leaves what was written
   EXPECT_EQ(Content(), "part");
+  // Nothing written at all: the new content is empty.
+  ASSERT_EQ(file.Open(), 0);
+  ASSERT_EQ(file.Commit(), 0);
+  EXPECT_EQ(Content(), "");
   EXPECT_EQ(CallLog::Calls, Names{});
   EXPECT_EQ(FolderEntries(folder_), Names{"doc.jpg"});
 }
