@@ -178,14 +178,19 @@ int TFileReplacement::Open() {
 }
 
 int TFileReplacement::OpenInPlace() {
-  while (::ftruncate(earlier_.Fd(), 0) != 0) {
-    if (errno == EINTR) continue;
-    int error = errno;
-    earlier_.Close();
-    return error;
-  }
+  // The file stays as it is, and locked, until the new content is at hand: a
+  // caller that fails while making it (an encoding out of memory) loses nothing.
   file_ = std::move(earlier_);
   inPlace_ = true;
+  emptied_ = false;
+  return 0;
+}
+
+int TFileReplacement::EmptyInPlace() {
+  if (emptied_) return 0;
+  while (::ftruncate(file_.Fd(), 0) != 0)
+    if (errno != EINTR) return errno;
+  emptied_ = true;
   return 0;
 }
 
@@ -229,14 +234,18 @@ int TFileReplacement::RemoveLeftover() {
 
 int TFileReplacement::Write(const void* data, size_t size) {
   if (!created_ && !inPlace_) return EBADF;
+  if (inPlace_)
+    if (int error = EmptyInPlace()) return error;
   return WriteAll(file_.Fd(), data, size);
 }
 
 int TFileReplacement::Commit() {
   if (inPlace_) {
+    int error = EmptyInPlace();  // when nothing was written, the new content is empty
     inPlace_ = false;
+    emptied_ = false;
     file_.Close();
-    return 0;
+    return error;
   }
   if (!created_) return EBADF;
   if (earlier_.IsOpen() && ::fchmod(file_.Fd(), earlierMode_ & 07777) != 0) return errno;
@@ -257,6 +266,7 @@ void TFileReplacement::Discard() noexcept {
   if (created_) ::unlink(temporary_.c_str());
   created_ = false;
   inPlace_ = false;
+  emptied_ = false;
   file_.Close();
   earlier_.Close();
 }

@@ -70,9 +70,10 @@ int TryLockFile(int fd, TFileLock kind);
 //
 // One case is written in place instead: a folder that accepts no new file
 // (creating the temporary is refused for lack of permission) holding an earlier
-// regular file that may be written. That file is emptied when the replacement
-// opens and written where it is, so a failure from then on leaves it empty or
-// partly written.
+// regular file that may be written. That file is held locked from Open but left
+// as it was until the first Write (or a Commit with nothing written) empties it
+// and writes where it is: a replacement given up before then leaves it byte for
+// byte as it was, a failure from then on leaves it empty or partly written.
 class TFileReplacement {
  public:
   // path names the file to replace; a link is followed, so it stays a link.
@@ -109,6 +110,7 @@ class TFileReplacement {
   int CreateTemporary();
   int RemoveLeftover();
   int OpenInPlace();
+  int EmptyInPlace();
 
   std::string path_;
   std::string target_;
@@ -117,7 +119,8 @@ class TFileReplacement {
   TFileHandle file_;     // the temporary, or the earlier file written in place; locked
   mode_t earlierMode_ = 0;
   bool created_ = false;  // the temporary exists on disk and is ours
-  bool inPlace_ = false;  // file_ is the earlier file, emptied
+  bool inPlace_ = false;  // file_ is the earlier file, written where it is
+  bool emptied_ = false;  // the earlier file written in place has been emptied
 };
 
 // Replaces the file's whole content at once (TFileReplacement).

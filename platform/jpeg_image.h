@@ -43,9 +43,10 @@ class TJPEGImage : public TBitmap {
   // file "%s". %s" with the full path and the system's reason before anything is
   // encoded. An encoder error (EJPEG "JPEG error #%d" with libjpeg's message
   // number), a lack of memory (EOutOfMemory) or a failed write (EWriteError)
-  // leaves the earlier file as it was, and no temporary; except where a folder
-  // takes no new file and the earlier file is written in place, which such a
-  // failure leaves empty or partly written.
+  // leaves the earlier file as it was, and no temporary. Where a folder takes no
+  // new file and the earlier file is written in place, it is emptied only once
+  // the picture is encoded: a failed encoding leaves it as it was, a failed
+  // write empty or partly written.
   void SaveToFile(const std::string& fileName) const;
 
   // Encodes a width x height picture at the current quality while its rows are

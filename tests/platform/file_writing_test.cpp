@@ -70,6 +70,23 @@ TEST_F(FileReplacementTest, TheEarlierFileStaysUntilTheNewOneIsComplete) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+// The bits above the permissions are the earlier file's too.
+TEST_F(FileReplacementTest, TheSetgidAndStickyBitsOfTheEarlierFileAreKept) {
+  for (const mode_t mode : {mode_t{02640}, mode_t{01640}}) {
+    Put("earlier");
+    ASSERT_EQ(::chmod(Path().c_str(), mode), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(Path().c_str(), &st), 0);
+    // A user outside the file's group cannot set its setgid bit at all.
+    if ((st.st_mode & 07777) != mode) GTEST_SKIP() << "the system does not keep mode " << std::oct << mode;
+    EXPECT_EQ(ReplaceFileContent(Path(), "new"), 0);
+    ASSERT_EQ(::stat(Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+    EXPECT_EQ(Content(), "new");
+    fs::remove(Path());
+  }
+}
+
 TEST_F(FileReplacementTest, AReplacementGivenUpLeavesTheEarlierFileAndNoTemporary) {
   Put("earlier");
   {
@@ -188,16 +205,17 @@ TEST_F(FileReplacementTest, PathsHoldingANulReachNoSystemCall) {
   // Cut at the NUL, each of these would name a file or folder that can be made.
   const std::string nul = Path(std::string("nul\0st", 6));
   const std::string inside = nul + "/doc.jpg";
+  const std::string last = Path(std::string("last\0", 5));
   TFileHandle file;
   EXPECT_EQ(OpenFile(nul, O_WRONLY | O_CREAT, file), EINVAL);
   EXPECT_EQ(CreateExclusive(nul, file), EINVAL);
-  for (const std::string& path : {nul, inside}) {
+  for (const std::string& path : {nul, inside, last}) {
     TFileReplacement replacement(path);
-    EXPECT_EQ(replacement.Open(), EINVAL);
+    EXPECT_EQ(replacement.Open(), EINVAL) << path.c_str();
     EXPECT_NE(replacement.Commit(), 0);
+    EXPECT_EQ(ReplaceFileContent(path, "x"), EINVAL) << path.c_str();
+    EXPECT_FALSE(CreateDir(path)) << path.c_str();
   }
-  EXPECT_EQ(ReplaceFileContent(nul, "x"), EINVAL);
-  EXPECT_FALSE(CreateDir(nul));
   EXPECT_TRUE(fs::is_empty(folder_));
   fs::create_directory(Path("nul"));
   EXPECT_FALSE(DirectoryExists(nul));
@@ -265,6 +283,8 @@ class ScopedFileSystemCalls {
 struct CallLog {
   static inline std::vector<std::string> Calls;
   static inline int TemporaryError = 0;  // creating a temporary fails with it when set
+  static inline int SyncError = 0;       // syncing fails with it when set
+  static inline int RenameError = 0;     // renaming fails with it when set
   static inline int Writes = 0;
 
   static int Open(const char* path, int flags, mode_t mode) {
@@ -276,11 +296,15 @@ struct CallLog {
   }
   static int Sync(int fd) {
     Calls.push_back("sync");
-    return ::fsync(fd);
+    return Fail(SyncError) ? -1 : ::fsync(fd);
   }
   static int Rename(const char* from, const char* to) {
     Calls.push_back("rename");
-    return ::rename(from, to);
+    return Fail(RenameError) ? -1 : ::rename(from, to);
+  }
+  static bool Fail(int error) {
+    if (error != 0) errno = error;
+    return error != 0;
   }
   // Writes half of the first request, then nothing (a device that takes no more);
   // gives up with EIO rather than loop for ever.
@@ -299,6 +323,8 @@ class FileSystemCallsTest : public FileReplacementTest {
     FileReplacementTest::SetUp();
     CallLog::Calls.clear();
     CallLog::TemporaryError = 0;
+    CallLog::SyncError = 0;
+    CallLog::RenameError = 0;
     CallLog::Writes = 0;
     FileSystemCalls().Open = CallLog::Open;
     FileSystemCalls().Sync = CallLog::Sync;
@@ -316,6 +342,41 @@ TEST_F(FileSystemCallsTest, OnlyAFileThatReplacesAnotherIsSyncedAndBeforeItsRena
   EXPECT_EQ(CallLog::Calls, (Names{"sync", "rename"}));
   EXPECT_EQ(Content(), "replaced");
 }
+
+struct FailedCommitCase {
+  const char* name;
+  int syncError;
+  int renameError;
+  Names calls;  // the syncs and renames tried
+};
+
+std::ostream& operator<<(std::ostream& os, const FailedCommitCase& c) { return os << c.name; }
+
+class FailedCommitTest : public FileSystemCallsTest, public ::testing::WithParamInterface<FailedCommitCase> {};
+
+TEST_P(FailedCommitTest, ReportsTheErrorAndLeavesTheEarlierFileAndNoTemporary) {
+  const FailedCommitCase& c = GetParam();
+  Put("earlier");
+  CallLog::SyncError = c.syncError;
+  CallLog::RenameError = c.renameError;
+  {
+    TFileReplacement file(Path());
+    ASSERT_EQ(file.Open(), 0);
+    ASSERT_EQ(file.Write("new", 3), 0);
+    EXPECT_EQ(file.Commit(), c.syncError + c.renameError);
+    EXPECT_EQ(Content(), "earlier");
+  }
+  EXPECT_EQ(CallLog::Calls, c.calls);
+  EXPECT_EQ(FolderEntries(folder_), Names{"doc.jpg"});
+  EXPECT_EQ(ReplaceFileContent(Path(), "new"), c.syncError + c.renameError);
+  EXPECT_EQ(Content(), "earlier");
+  EXPECT_EQ(FolderEntries(folder_), Names{"doc.jpg"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, FailedCommitTest,
+                         ::testing::Values(FailedCommitCase{"RenameFails", 0, EIO, {"sync", "rename"}},
+                                           FailedCommitCase{"SyncFails", EIO, 0, {"sync"}}),
+                         [](const ::testing::TestParamInfo<FailedCommitCase>& info) { return info.param.name; });
 
 TEST_F(FileSystemCallsTest, AWriteOfNothingIsAFailureNotTheEnd) {
   FileSystemCalls().Write = CallLog::WriteHalfThenNothing;
@@ -370,18 +431,39 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedTemporaryCase{"ReadOnlySystem", EROFS, true, EROFS, "the earlier, longer content"}),
     [](const ::testing::TestParamInfo<RefusedTemporaryCase>& info) { return info.param.name; });
 
-TEST_F(FileSystemCallsTest, AFileWrittenInPlaceIsEmptiedAtOnceAndHeldLocked) {
+TEST_F(FileSystemCallsTest, AFileWrittenInPlaceIsHeldLockedAndEmptiedOnlyByTheFirstWrite) {
   Put("earlier");
   CallLog::TemporaryError = EACCES;
   TFileReplacement file(Path());
   ASSERT_EQ(file.Open(), 0);
-  EXPECT_EQ(Content(), "");
   TFileReplacement other(Path());
   EXPECT_EQ(other.Open(), EWOULDBLOCK);
+  file.Discard();  // given up before any write, as when the new content could not be made
+  EXPECT_EQ(Content(), "earlier");
+
+  ASSERT_EQ(file.Open(), 0);
+  EXPECT_EQ(Content(), "earlier");
   ASSERT_EQ(file.Write("part", 4), 0);
+  EXPECT_EQ(other.Open(), EWOULDBLOCK);
   file.Discard();  // a failure from here on leaves what was written
   EXPECT_EQ(Content(), "part");
+  // Nothing written at all: the new content is empty.
+  ASSERT_EQ(file.Open(), 0);
+  ASSERT_EQ(file.Commit(), 0);
+  EXPECT_EQ(Content(), "");
   EXPECT_EQ(CallLog::Calls, Names{});
+  EXPECT_EQ(FolderEntries(folder_), Names{"doc.jpg"});
+}
+
+// A FIFO cannot be written in place; its folder's refusal is the answer.
+TEST_F(FileSystemCallsTest, AFifoWithAReaderInAFolderThatTakesNoNewFileGetsTheFolderRefusal) {
+  ASSERT_EQ(::mkfifo(Path().c_str(), 0644), 0);
+  TFileHandle reader;
+  ASSERT_EQ(OpenFile(Path(), O_RDONLY | O_NONBLOCK, reader), 0);
+  CallLog::TemporaryError = EACCES;
+  EXPECT_EQ(ReplaceFileContent(Path(), "new"), EACCES);
+  char byte;
+  EXPECT_EQ(::read(reader.Fd(), &byte, 1), 0);  // nothing was sent, and the writer is gone
   EXPECT_EQ(FolderEntries(folder_), Names{"doc.jpg"});
 }
 

@@ -217,9 +217,9 @@ TEST_F(JpegImageTest, AWriteCutShortLeavesTheEarlierFileByteForByte) {
   EXPECT_EQ(FolderEntries(home_.Root()), (std::vector<std::string>{".config", "out.jpg"}));
 }
 
-// A folder that takes no new file: the earlier file is emptied and written where
-// it is, so an encoder error leaves it empty.
-TEST_F(JpegImageTest, AFileWrittenInPlaceIsEmptyWhenEncodingFails) {
+// A folder that takes no new file: the earlier file is written where it is, but
+// only once the picture is encoded, so a failed encoding leaves it byte for byte.
+TEST_F(JpegImageTest, AFileWrittenInPlaceIsKeptByteForByteWhenEncodingFails) {
   const TFileSystemCalls saved = FileSystemCalls();
   FileSystemCalls().Open = [](const char* path, int flags, mode_t mode) {
     if (flags & O_EXCL) {  // the temporary
@@ -233,12 +233,39 @@ TEST_F(JpegImageTest, AFileWrittenInPlaceIsEmptyWhenEncodingFails) {
   TBitmap picture = test_pictures::NoisyGradients(40, 24);
   jpeg.Assign(picture);
   jpeg.SaveToFile(Out());
-  const bool written = ReadBytes(Out()) == CjpegOf(picture, 90, home_.Root());
+  const std::vector<uint8_t> earlier = ReadBytes(Out());
   jpeg.Assign(UnencodablePicture());
   EXPECT_THROW(jpeg.SaveToFile(Out()), EJPEG);
+  const std::vector<uint8_t> afterFailure = ReadBytes(Out());
+  TBitmap empty;
+  empty.SetPixelFormat(pd24Bit);
+  jpeg.Assign(empty);
+  jpeg.SaveToFile(Out());
   FileSystemCalls() = saved;
-  EXPECT_TRUE(written);
-  EXPECT_EQ(fs::file_size(Out()), 0u);
+  EXPECT_TRUE(earlier == CjpegOf(picture, 90, home_.Root()));
+  EXPECT_TRUE(afterFailure == earlier) << afterFailure.size() << " bytes left of " << earlier.size();
+  EXPECT_EQ(fs::file_size(Out()), 0u);  // an empty picture empties it
+}
+
+// The new file is complete but cannot take the earlier one's place.
+TEST_F(JpegImageTest, AFailedRenameRaisesAWriteErrorAndLeavesTheEarlierFile) {
+  std::ofstream(Out()) << "an older file";
+  const TFileSystemCalls saved = FileSystemCalls();
+  FileSystemCalls().Rename = [](const char*, const char*) {
+    errno = EIO;
+    return -1;
+  };
+  TJPEGImage jpeg;
+  jpeg.Assign(test_pictures::NoisyGradients(16, 8));
+  try {
+    jpeg.SaveToFile(Out());
+    ADD_FAILURE() << "saved although the rename failed";
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(e.Message(), "Stream write error");
+  }
+  FileSystemCalls() = saved;
+  EXPECT_EQ(ReadFile(Out()), "an older file");
+  EXPECT_EQ(FolderEntries(home_.Root()), (std::vector<std::string>{".config", "out.jpg"}));
 }
 
 TEST_F(JpegImageTest, ReadsBackWhatItWrote) {
