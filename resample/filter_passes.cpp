@@ -114,8 +114,10 @@ void FastHorizontalPass(const uint8_t* source0, ptrdiff_t sourceDistance, int32_
   }
 }
 
-void PortableColumns(const uint8_t* work0, ptrdiff_t workDistance, uint8_t* target0, ptrdiff_t targetDistance,
-                     int32_t firstColumn, int32_t endColumn, const TPreparedLists& lists) {
+}  // namespace
+
+void portable::FilterColumns(const uint8_t* work0, ptrdiff_t workDistance, uint8_t* target0, ptrdiff_t targetDistance,
+                             int32_t firstColumn, int32_t endColumn, const TPreparedLists& lists) {
   const int32_t height = static_cast<int32_t>(lists.Lists.size());
   for (int32_t y = 0; y < height; ++y) {
     const TPreparedList& l = lists.Lists[static_cast<size_t>(y)];
@@ -124,6 +126,8 @@ void PortableColumns(const uint8_t* work0, ptrdiff_t workDistance, uint8_t* targ
       dst[x] = ExactSample(lists.Taps.data() + l.First, l.Count, work0 + x, workDistance);
   }
 }
+
+namespace {
 
 using THorizontalPass = void(const uint8_t* source0, ptrdiff_t sourceDistance, int32_t sourceHeight, uint8_t* work0,
                              ptrdiff_t workDistance, const TPreparedLists& lists, const TResampleProgress& progress);
@@ -138,7 +142,7 @@ struct TTierPasses {
 
 // One row per tier, in the order of TSimdTier.
 constexpr TTierPasses TierPasses[] = {
-    {TSimdTier::Portable, PortableHorizontalPass, PortableColumns},
+    {TSimdTier::Portable, PortableHorizontalPass, portable::FilterColumns},
     {TSimdTier::Avx2, FastHorizontalPass<avx2::FilterRows>, avx2::FilterColumns},
     {TSimdTier::Avx512, FastHorizontalPass<avx512::FilterRows>, avx512::FilterColumns},
 };
@@ -154,6 +158,8 @@ static_assert(RowPerTier(), "TierPasses holds one row per tier, in the order of 
 const TTierPasses& ActivePasses() { return TierPasses[static_cast<size_t>(ActiveTier())]; }
 
 }  // namespace
+
+TFilterColumns* ActiveFilterColumns() { return ActivePasses().Columns; }
 
 TPreparedLists PrepareLists(const std::vector<TWeightList>& lists) {
   TPreparedLists prepared;

@@ -84,7 +84,7 @@ std::vector<TColumnBlock> ColumnBlocks(const TPreparedLists& lists);
 // Each fast tier's horizontal pass over FastRows rows (short blocks repeat the
 // last row) and vertical pass over the output columns [firstColumn, endColumn).
 // filter_fast_drivers.h defines them once; each tier's file compiles it in the
-// tier's namespace.
+// tier's namespace. The portable tier has a vertical pass of that form too.
 using TFilterRows = void(const uint8_t* const* sourceRows, uint8_t* const* workRows, int32_t rows,
                          const TPreparedLists& lists, const std::vector<TColumnBlock>& blocks, float* sourceLanes,
                          uint8_t* outputLanes);
@@ -98,5 +98,13 @@ namespace avx2 {
 TFilterRows FilterRows;
 TFilterColumns FilterColumns;
 }  // namespace avx2
+namespace portable {
+TFilterColumns FilterColumns;
+}  // namespace portable
+
+// The vertical pass that VerticalPass runs now, taken from the same row of passes
+// as the horizontal pass: the FilterColumns of the namespace of ActiveTier(). All
+// tiers give the same bytes, so this is what tells which tier's code runs.
+TFilterColumns* ActiveFilterColumns();
 
 }  // namespace resample_detail

@@ -301,30 +301,38 @@ TEST_F(ConversionTest, ARowWithoutASecondThreadOrItsHeadStartWritesTheSameFile) 
   }
 }
 
-// What the reader of "psd" raises once its first rows are made; null: nothing.
+// What the reader of "psd" raises once its first rows are made, and what drawing
+// its picture raises; null: nothing.
 std::function<void()> readerFailure;
+std::function<void()> drawingFailure;
 
 // A reader of 8 x 6 that reports its first three rows, as the Photoshop reader
-// reports rows while it decodes, and then fails as it is told to.
+// reports rows while it decodes, and then fails as it is told to. A picture whose
+// drawing fails is of 32 bits, so that it is drawn rather than shared.
 class TFailingReader : public TBitmap {
  public:
   VANTRELL_DECLARE_GRAPHIC_CLASS()
   void ReadFromStream(TStream&) override {
-    SetPixelFormat(pd24Bit);
+    SetPixelFormat(drawingFailure ? pd32Bit : pd24Bit);
     SetSize(8, 6);
     Progress(TProgressStage::psStarting, 0, false, TRect{}, "");
     Progress(TProgressStage::psRunning, 50, false, TRect{0, 0, 8, 3}, "");
     Progress(TProgressStage::psEnding, 100, false, TRect{}, "");
     if (readerFailure) readerFailure();
   }
+  void DrawOnto(TBitmap& canvas, int32_t x, int32_t y) const override {
+    if (drawingFailure) drawingFailure();
+    TBitmap::DrawOnto(canvas, x, y);
+  }
 };
 VANTRELL_GRAPHIC_CLASS(TFailingReader, TBitmap)
 
 struct StepFailureCase {
   const char* what;
-  std::function<void()> reader;   // the load's failure; null: it loads
-  std::function<void()> encoder;  // the encoding ahead's failure; null: it runs
-  std::string message;            // with %s for the source path; empty: the row is written
+  std::function<void()> reader;             // the load's failure; null: it loads
+  std::function<void()> encoder;            // the encoding ahead's failure; null: it runs
+  std::string message;                      // with %s for the source path; empty: the row is written
+  std::function<void()> drawing = nullptr;  // the failure of drawing the loaded picture; null: it draws
 };
 
 std::ostream& operator<<(std::ostream& os, const StepFailureCase& c) { return os << c.what; }
@@ -340,6 +348,7 @@ class StepFailureTest : public ConversionTest, public ::testing::WithParamInterf
   }
   void TearDown() override {
     readerFailure = nullptr;
+    drawingFailure = nullptr;
     UnregisterPictureClass(TFailingReader::ClassInfo());
     ConversionTest::TearDown();
   }
@@ -354,6 +363,7 @@ TEST_P(StepFailureTest, IsReportedInThePlatformsWordsAndTheEarlierStepFirst) {
   const std::string source = (home.Root() / "doc.psd").string();
   WriteFile(source, std::string("any bytes"));
   readerFailure = c.reader;
+  drawingFailure = c.drawing;
   FailingAheadEncoding encoder(c.encoder);
   for (bool several : {true, false}) {
     SCOPED_TRACE(several ? "several processors" : "one processor");
@@ -387,7 +397,10 @@ INSTANTIATE_TEST_SUITE_P(
                                       "Out of memory"},
                       StepFailureCase{"a reader without a thread before the encoder's", NoThread, OutOfMemory,
                                       "Cannot open file \"%s\". Resource temporarily unavailable"},
-                      StepFailureCase{"only the encoding ahead fails", nullptr, OutOfMemory, ""}),
+                      StepFailureCase{"only the encoding ahead fails", nullptr, OutOfMemory, ""},
+                      StepFailureCase{"drawing the loaded picture fails", nullptr, nullptr,
+                                      "Cannot open file \"%s\". Input/output error",
+                                      [] { throw std::system_error(EIO, std::generic_category()); }}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(ConversionTest, ARowThatCannotBeDecodedWritesNothing) {

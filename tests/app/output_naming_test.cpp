@@ -189,6 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OutsideCase{"suffix with a separator", false, 1, "", "Image 1 /tmp/x", Separator},
                       OutsideCase{"a folder and back up stays inside", false, 1, "", "sub/../Image 1", Separator},
                       OutsideCase{"a folder and up twice", false, 1, "", "sub/../../Image 1", Outside},
+                      OutsideCase{"a . is no folder level to climb from", false, 1, "", "./../x 1", Outside},
                       OutsideCase{"a leading separator stays inside", false, 1, "", "/Image 1", Separator},
                       OutsideCase{"dots alone stay a plain name with the extension", false, 1, "", "..", nullptr},
                       OutsideCase{"dots inside a name", false, 1, "", "a..b 1", nullptr},

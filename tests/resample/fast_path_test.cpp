@@ -120,6 +120,8 @@ class OnEveryTier : public ::testing::TestWithParam<TSimdTier> {
 };
 INSTANTIATE_TEST_SUITE_P(Tiers, OnEveryTier, simd_tiers::All, TierName);
 
+TEST_P(OnEveryTier, RunsThatTiersPasses) { EXPECT_EQ(simd_tiers::RunningTier(), simd_tiers::Name(GetParam())); }
+
 TEST_P(OnEveryTier, NearTieInBothPassesTakesTheExactStep) {
   using namespace resample_detail;
   TWeightList tie;
@@ -257,7 +259,9 @@ TEST(SimdTier, VantrellSimdChoosesTheTierAtStart) {
                                                      {"avx512", TSimdTier::Avx512}};
   for (const auto& [name, tier] : names) {
     if (name == forced) {
-      EXPECT_EQ(resample_detail::ActiveTier(), std::min(tier, resample_detail::ProcessorTier()));
+      const TSimdTier expected = std::min(tier, resample_detail::ProcessorTier());
+      EXPECT_EQ(resample_detail::ActiveTier(), expected);
+      EXPECT_EQ(simd_tiers::RunningTier(), simd_tiers::Name(expected)) << "the passes that run";
     }
   }
 }

@@ -26,6 +26,17 @@ inline std::string Name(TSimdTier tier) {
   return "Unknown";
 }
 
+// The tier whose code runs, by the namespace that the vertical pass in use was
+// compiled in. Every tier gives the same bytes, so the output cannot tell.
+inline std::string RunningTier() {
+  using namespace resample_detail;
+  TFilterColumns* running = ActiveFilterColumns();
+  if (running == &portable::FilterColumns) return Name(TSimdTier::Portable);
+  if (running == &avx2::FilterColumns) return Name(TSimdTier::Avx2);
+  if (running == &avx512::FilterColumns) return Name(TSimdTier::Avx512);
+  return "no tier's";
+}
+
 inline const char* Instructions(TSimdTier tier) {
   return tier == TSimdTier::Avx512 ? "AVX-512 (F, BW, VL, DQ, VBMI) with FMA" : "AVX2 with FMA";
 }
