@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMimeData>
+#include <QStyleOptionViewItem>
 #include <algorithm>
 #include <numeric>
 
@@ -312,8 +313,17 @@ bool TDataGrid::viewportEvent(QEvent* event) {
   if (event->type() != QEvent::ToolTip) return QTableView::viewportEvent(event);
   const auto* help = static_cast<QHelpEvent*>(event);
   const QModelIndex index = indexAt(help->pos());
-  ShowHint(help->globalPos(), index.data(Qt::ToolTipRole).toString(), viewport(), visualRect(index));
+  const QString hint = TextFits(index) ? QString() : index.data(Qt::ToolTipRole).toString();
+  ShowHint(help->globalPos(), hint, viewport(), visualRect(index));
   return true;
+}
+
+bool TDataGrid::TextFits(const QModelIndex& index) const {
+  if (!index.isValid()) return true;
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  option.rect = visualRect(index);
+  return itemDelegateForIndex(index)->sizeHint(option, index).width() <= option.rect.width();
 }
 
 void TDataGrid::contextMenuEvent(QContextMenuEvent* event) {

@@ -111,7 +111,8 @@ class TDataGrid : public QTableView {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-  // A row's hint is its text (ToolTipRole), shown wrapped within the screen.
+  // A row's hint is its text (ToolTipRole), shown wrapped within the screen, and
+  // only while the cell shows it cut: a text that fits its column needs no hint.
   bool viewportEvent(QEvent* event) override;
 
  private:
@@ -119,6 +120,7 @@ class TDataGrid : public QTableView {
   void CheckRow(int row) const;
   bool IsOwnRows(const QMimeData* data) const;
   void HeaderClicked(int section);
+  bool TextFits(const QModelIndex& index) const;
 
   TGridModel* model_;
   QString names_[TGridModel::ColumnCount];

@@ -163,6 +163,23 @@ QString ShownText(const QLabel* hint) {
 }
 }  // namespace
 
+// A row's hint stands in for the text the column cuts: a text the column shows
+// whole has none, a text far wider than its column has one.
+TEST_F(GridTest, ARowsHintShowsOnlyWhileItsColumnCutsTheText) {
+  const QString shortText = "a.psd";
+  const QString longText = "/home/user/" + QString(60, 'x') + ".psd";
+  grid.SetCellText("clmnPath", 1, shortText);
+  grid.SetCellText("clmnPath", 2, longText);
+  // Twice the short text's own width, with room for any margins.
+  grid.setColumnWidth(TGridModel::TextColumn, 2 * grid.fontMetrics().horizontalAdvance(shortText) + 40);
+  ASSERT_LT(grid.columnWidth(TGridModel::TextColumn), grid.fontMetrics().horizontalAdvance(longText));
+  EXPECT_EQ(HintAt(grid, OverRow(grid, 1)), nullptr) << "the whole text shows";
+  QLabel* hint = HintAt(grid, OverRow(grid, 2));
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(ShownText(hint), longText);
+  QToolTip::hideText();
+}
+
 // The hint of a row fits the screen beside the pointer, never over it (where it
 // would take the pointer from the list and vanish), with the pointer near the
 // top of the screen and in its middle.
