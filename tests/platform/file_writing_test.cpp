@@ -22,6 +22,7 @@
 
 #include "platform/file_paths.h"
 #include "support/file_size_limit.h"
+#include "support/file_system_calls.h"
 #include "support/folder_entries.h"
 #include "support/temp_home.h"
 
@@ -268,16 +269,6 @@ TEST(WriteAll, AWriteInterruptedBySignalsSendsEveryByteOnceInOrder) {
   EXPECT_EQ(received.size(), sent.size());
   EXPECT_TRUE(received == sent) << "the bytes arrived altered";
 }
-
-// Puts the system's calls back when the test ends.
-class ScopedFileSystemCalls {
- public:
-  ScopedFileSystemCalls() : saved_(FileSystemCalls()) {}
-  ~ScopedFileSystemCalls() { FileSystemCalls() = saved_; }
-
- private:
-  TFileSystemCalls saved_;
-};
 
 // What the calls did, for the fakes below (function pointers hold no state).
 struct CallLog {

@@ -23,6 +23,7 @@
 #include "support/files.h"
 #include "support/pictures.h"
 #include "support/file_size_limit.h"
+#include "support/file_system_calls.h"
 #include "support/folder_entries.h"
 #include "support/temp_home.h"
 
@@ -220,7 +221,7 @@ TEST_F(JpegImageTest, AWriteCutShortLeavesTheEarlierFileByteForByte) {
 // A folder that takes no new file: the earlier file is written where it is, but
 // only once the picture is encoded, so a failed encoding leaves it byte for byte.
 TEST_F(JpegImageTest, AFileWrittenInPlaceIsKeptByteForByteWhenEncodingFails) {
-  const TFileSystemCalls saved = FileSystemCalls();
+  ScopedFileSystemCalls restore;
   FileSystemCalls().Open = [](const char* path, int flags, mode_t mode) {
     if (flags & O_EXCL) {  // the temporary
       errno = EACCES;
@@ -241,7 +242,6 @@ TEST_F(JpegImageTest, AFileWrittenInPlaceIsKeptByteForByteWhenEncodingFails) {
   empty.SetPixelFormat(pd24Bit);
   jpeg.Assign(empty);
   jpeg.SaveToFile(Out());
-  FileSystemCalls() = saved;
   EXPECT_TRUE(earlier == CjpegOf(picture, 90, home_.Root()));
   EXPECT_TRUE(afterFailure == earlier) << afterFailure.size() << " bytes left of " << earlier.size();
   EXPECT_EQ(fs::file_size(Out()), 0u);  // an empty picture empties it
@@ -250,7 +250,7 @@ TEST_F(JpegImageTest, AFileWrittenInPlaceIsKeptByteForByteWhenEncodingFails) {
 // The new file is complete but cannot take the earlier one's place.
 TEST_F(JpegImageTest, AFailedRenameRaisesAWriteErrorAndLeavesTheEarlierFile) {
   std::ofstream(Out()) << "an older file";
-  const TFileSystemCalls saved = FileSystemCalls();
+  ScopedFileSystemCalls restore;
   FileSystemCalls().Rename = [](const char*, const char*) {
     errno = EIO;
     return -1;
@@ -263,7 +263,6 @@ TEST_F(JpegImageTest, AFailedRenameRaisesAWriteErrorAndLeavesTheEarlierFile) {
   } catch (const EWriteError& e) {
     EXPECT_EQ(e.Message(), "Stream write error");
   }
-  FileSystemCalls() = saved;
   EXPECT_EQ(ReadFile(Out()), "an older file");
   EXPECT_EQ(FolderEntries(home_.Root()), (std::vector<std::string>{".config", "out.jpg"}));
 }

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "platform/file_writing.h"
+#include "support/file_system_calls.h"
 
 class ScopedFaultyFile {
  public:
@@ -27,14 +28,13 @@ class ScopedFaultyFile {
     OutOfMemory,  // a read raises std::bad_alloc, as the growing text's allocation would
   };
 
-  ScopedFaultyFile(std::string path, TFault fault) : saved_(FileSystemCalls()) {
+  ScopedFaultyFile(std::string path, TFault fault) {
     Path() = std::move(path);
     Fault() = fault;
     Reads() = 0;
     FileSystemCalls().Open = OpenCall;
     FileSystemCalls().Read = ReadCall;
   }
-  ~ScopedFaultyFile() { FileSystemCalls() = saved_; }
   ScopedFaultyFile(const ScopedFaultyFile&) = delete;
   ScopedFaultyFile& operator=(const ScopedFaultyFile&) = delete;
 
@@ -85,5 +85,5 @@ class ScopedFaultyFile {
     return -1;
   }
 
-  TFileSystemCalls saved_;
+  ScopedFileSystemCalls restore_;
 };
